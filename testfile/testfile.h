@@ -1,0 +1,42 @@
+#pragma once
+
+#include "textdecoder.h"
+
+#include <QFile>
+#include <QString>
+
+#include <optional>
+
+// Sequential, read-only access to the test file "тестирование.txt" in the
+// current directory. It is opened once and read forward only, a block at a time,
+// so only as much of the file is loaded as the reads have used; it is never
+// rewound nor closed: the end of the run releases it.
+//
+// Lines end with CR LF or a lone CR; a lone LF is an ordinary character.
+// A field ends at a comma or a line end; it may be written in double quotes to
+// hold commas. Unquoted fields lose their leading and trailing blanks.
+// Every failure throws Failure.
+class TestFile
+{
+public:
+    static const QString FileName;
+
+    void Open();
+    // The next field: up to a comma or a line end, which is consumed.
+    QString ReadField();
+    // The rest of the current line, without its line end.
+    QString ReadLine();
+
+private:
+    bool available();
+    void requireMore();
+    QString takeUntil(QStringView stops);
+    void endLine();
+    void endField();
+
+    QFile m_file;
+    std::optional<TextDecoder> m_decoder;
+    bool m_fileEnded = false;
+    QString m_buffer; // decoded text; what lies before m_pos is consumed
+    qsizetype m_pos = 0;
+};

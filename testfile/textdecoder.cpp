@@ -1,0 +1,86 @@
+#include "textdecoder.h"
+
+#include "windows1251.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr auto decoderFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+// Where an incomplete UTF-8 sequence at the end of bytes begins, or bytes.size().
+qsizetype completeUtf8Length(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype i = size - 1; i >= 0 && i >= size - 4; --i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for its lead
+        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return i + length > size ? i : size;
+    }
+    return size;
+}
+
+// Whole UTF-16 code units, and never a high surrogate without its partner.
+qsizetype completeUtf16Length(QByteArrayView bytes, bool bigEndian)
+{
+    qsizetype size = bytes.size() & ~qsizetype(1);
+    if (size >= 2) {
+        const auto high = static_cast<unsigned char>(bytes[size - (bigEndian ? 2 : 1)]);
+        if (high >= 0xD8 && high <= 0xDB)
+            size -= 2;
+    }
+    return size;
+}
+
+} // namespace
+
+TextDecoder::TextDecoder(QByteArray &firstBlock)
+{
+    QStringConverter::Encoding qtEncoding = QStringConverter::Utf8;
+    qsizetype markLength = 0;
+    if (firstBlock.startsWith("\xEF\xBB\xBF")) {
+        m_encoding = Encoding::Utf8;
+        markLength = 3;
+    } else if (firstBlock.startsWith("\xFF\xFE")) {
+        m_encoding = Encoding::Utf16LE;
+        qtEncoding = QStringConverter::Utf16LE;
+        markLength = 2;
+    } else if (firstBlock.startsWith("\xFE\xFF")) {
+        m_encoding = Encoding::Utf16BE;
+        qtEncoding = QStringConverter::Utf16BE;
+        markLength = 2;
+    } else {
+        const QByteArrayView whole(firstBlock.constData(), completeUtf8Length(firstBlock));
+        const bool nonAscii = std::any_of(whole.begin(), whole.end(), [](char c) { return c & 0x80; });
+        m_encoding = nonAscii && whole.isValidUtf8() ? Encoding::Utf8 : Encoding::Windows1251;
+    }
+    firstBlock.remove(0, markLength);
+    if (m_encoding != Encoding::Windows1251)
+        m_decoder = QStringDecoder(qtEncoding, decoderFlags);
+}
+
+qsizetype TextDecoder::completeLength(QByteArrayView bytes) const
+{
+    switch (m_encoding) {
+    case Encoding::Windows1251:
+        return bytes.size();
+    case Encoding::Utf8:
+        return completeUtf8Length(bytes);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        return completeUtf16Length(bytes, m_encoding == Encoding::Utf16BE);
+    }
+    Q_UNREACHABLE();
+}
+
+QString TextDecoder::decode(QByteArrayView block, bool atEnd)
+{
+    m_pending.append(block);
+    const qsizetype length = atEnd ? m_pending.size() : completeLength(m_pending);
+    const QByteArrayView whole(m_pending.constData(), length);
+    QString text = m_encoding == Encoding::Windows1251 ? decodeWindows1251(whole) : m_decoder.decode(whole);
+    m_pending.remove(0, length);
+    return text;
+}

@@ -1,0 +1,221 @@
+#include "examiner.h"
+#include "failure.h"
+
+#include "qstringprint.h"
+#include "testdir.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const QStringList allOnes(Examiner::QuestionCount, u"1"_qs);
+
+Question question(const std::variant<Question, Result> &step)
+{
+    if (!std::holds_alternative<Question>(step))
+        throw std::logic_error("expected a question, got the result");
+    return std::get<Question>(step);
+}
+
+Result result(const std::variant<Question, Result> &step)
+{
+    if (!std::holds_alternative<Result>(step))
+        throw std::logic_error("expected the result, got a question");
+    return std::get<Result>(step);
+}
+
+// Runs a whole test, answering question n with answers[n - 1].
+Result run(const std::vector<OptionNumber> &answers)
+{
+    Examiner examiner;
+    examiner.Begin();
+    for (const OptionNumber &answer : answers) {
+        question(examiner.Advance());
+        examiner.CheckAnswer(answer);
+    }
+    return result(examiner.Advance());
+}
+
+struct GradeCase
+{
+    int correct;
+    QString grade;
+};
+
+void PrintTo(const GradeCase &c, std::ostream *out)
+{
+    *out << c.correct << " right";
+}
+
+class Grades : public testing::TestWithParam<GradeCase>
+{
+};
+
+TEST_P(Grades, FollowFromTheCountOfRightAnswers)
+{
+    TestDir dir(windows1251(crlfLines(testLines(allOnes))));
+    std::vector<OptionNumber> answers(Examiner::QuestionCount);
+    for (int n = 0; n < GetParam().correct; ++n)
+        answers[n] = 1;
+    const Result r = run(answers);
+    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = "_qs + QString::number(GetParam().correct));
+    EXPECT_EQ(r.GradeText, GetParam().grade);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examiner, Grades, testing::Values(
+    GradeCase{0, u"Ваша оценка 2"_qs}, GradeCase{1, u"Ваша оценка 2"_qs}, GradeCase{2, u"Ваша оценка 2"_qs},
+    GradeCase{3, u"Ваша оценка 2"_qs}, GradeCase{4, u"Ваша оценка 2"_qs}, GradeCase{5, u"Ваша оценка 3"_qs},
+    GradeCase{6, u"Ваша оценка 3"_qs}, GradeCase{7, u"Ваша оценка 4"_qs}, GradeCase{8, u"Ваша оценка 4"_qs},
+    GradeCase{9, u"Ваша оценка 4"_qs}, GradeCase{10, u"Ваша оценка 5"_qs}));
+
+TEST(Examiner, CountsOnlyTheRightOption)
+{
+    TestDir dir(windows1251(crlfLines(testLines({u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs,
+                                                u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs, u"2"_qs}))));
+    // Right on questions 1, 2, 4 and 9; wrong option on 3 and 5; nothing on the rest.
+    const Result r = run({1, 2, 1, 4, 2, {}, {}, {}, 1, {}});
+    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = 4"_qs);
+}
+
+struct KeyCase
+{
+    const char *name;
+    QString keyLine;
+    OptionNumber selected;
+    int scored;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Keys : public testing::TestWithParam<KeyCase>
+{
+};
+
+// Question 1 has the key under test; the next question must still be in step.
+TEST_P(Keys, ScoreOnlyAnExactDigitMatchingTheSelection)
+{
+    QStringList lines = testLines(QStringList(Examiner::QuestionCount, u"2"_qs));
+    lines[6] = GetParam().keyLine;
+    TestDir dir(windows1251(crlfLines(lines)));
+
+    Examiner examiner;
+    examiner.Begin();
+    question(examiner.Advance());
+    examiner.CheckAnswer(GetParam().selected);
+    const Question second = question(examiner.Advance());
+    EXPECT_EQ(second.text, u"Вопрос 2"_qs);
+    for (int n = 2; n <= Examiner::QuestionCount; ++n) {
+        if (n > 2)
+            question(examiner.Advance());
+        examiner.CheckAnswer({});
+    }
+    EXPECT_EQ(result(examiner.Advance()).ResultText,
+              u"Количество правильных ответов = "_qs + QString::number(GetParam().scored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examiner, Keys, testing::Values(
+    KeyCase{"RightOption", u"3"_qs, 3, 1},
+    KeyCase{"OptionOne", u"1"_qs, 1, 1},
+    KeyCase{"OptionFour", u"4"_qs, 4, 1},
+    KeyCase{"OtherOption", u"3"_qs, 2, 0},
+    KeyCase{"NothingSelected", u"3"_qs, {}, 0},
+    KeyCase{"BlanksAroundKeyAreDropped", u" 1 "_qs, 1, 1},
+    KeyCase{"QuotedKey", u"\"1\""_qs, 1, 1},
+    KeyCase{"LeadingZero", u"01"_qs, 1, 0},
+    KeyCase{"TrailingFullStop", u"1."_qs, 1, 0},
+    KeyCase{"Letter", u"a"_qs, 1, 0},
+    KeyCase{"BlankQuotedDigit", u"\" 1\""_qs, 1, 0},
+    KeyCase{"BlankLine", u""_qs, 1, 0},
+    KeyCase{"NotAnOption", u"5"_qs, 4, 0},
+    KeyCase{"CyrillicLetter", u"З"_qs, 3, 0}
+), [](const testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+
+TEST(Examiner, GivesEachQuestionAsWritten)
+{
+    TestDir dir(windows1251(crlfLines(testLines(allOnes))));
+    Examiner examiner;
+    EXPECT_EQ(examiner.Begin(), u"Тест"_qs);
+    for (int n = 1; n <= Examiner::QuestionCount; ++n) {
+        const Question q = question(examiner.Advance());
+        EXPECT_EQ(q.text, QString(u"Вопрос %1"_qs).arg(n));
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(q.options[k - 1], QString(u"Ответ %1.%2"_qs).arg(n).arg(k));
+        examiner.CheckAnswer(1);
+    }
+    const Result r = result(examiner.Advance());
+    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = 10"_qs);
+    EXPECT_EQ(r.GradeText, u"Ваша оценка 5"_qs);
+}
+
+TEST(Examiner, CommaInTitleShiftsEveryItem)
+{
+    QStringList lines = testLines(allOnes);
+    lines[0] = u"Тест, 7 класс"_qs;
+    TestDir dir(windows1251(crlfLines(lines)));
+    Examiner examiner;
+    EXPECT_EQ(examiner.Begin(), u"Тест"_qs);
+    const Question first = question(examiner.Advance());
+    EXPECT_EQ(first.text, u" 7 класс"_qs);
+    EXPECT_EQ(first.options, (std::array{u"Вопрос 1"_qs, u"Ответ 1.1"_qs, u"Ответ 1.2"_qs, u"Ответ 1.3"_qs}));
+    examiner.CheckAnswer(1); // the key is read from "Ответ 1.4"
+    EXPECT_EQ(question(examiner.Advance()).text, u"1"_qs);
+}
+
+// Truncating a complete test after each of its lines: the failure comes at the
+// first call that needs a missing item, never earlier, and not at all once the
+// last key is there.
+class Truncated : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(Truncated, FailsAtTheCallThatNeedsTheMissingItem)
+{
+    const int kept = GetParam();
+    TestDir dir(windows1251(crlfLines(testLines(allOnes).first(kept))));
+
+    // The calls in order, with the last item each of them reads.
+    Examiner examiner;
+    std::vector<std::pair<int, std::function<void()>>> calls{{1, [&] { examiner.Begin(); }}};
+    for (int n = 1; n <= Examiner::QuestionCount; ++n) {
+        calls.push_back({6 * n, [&] { examiner.Advance(); }});
+        calls.push_back({6 * n + 1, [&] { examiner.CheckAnswer(1); }});
+    }
+    calls.push_back({0, [&] { examiner.Advance(); }});
+
+    for (const auto &[lastItem, call] : calls) {
+        if (lastItem <= kept) {
+            call();
+            continue;
+        }
+        try {
+            call();
+            ADD_FAILURE() << "a call needing item " << lastItem << " of " << kept << " did not fail";
+        } catch (const Failure &failure) {
+            EXPECT_EQ(failure.kind(), Failure::Kind::PastEnd);
+        }
+        return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examiner, Truncated, testing::Range(0, 62));
+
+TEST(Examiner, IgnoresWhatFollowsTheLastKey)
+{
+    TestDir dir(windows1251(crlfLines(testLines(allOnes) << u"лишняя строка"_qs << u"1"_qs)));
+    EXPECT_EQ(run(std::vector<OptionNumber>(Examiner::QuestionCount, 1)).GradeText, u"Ваша оценка 5"_qs);
+}
+
+TEST(Examiner, CompletesWithoutFinalLineEnd)
+{
+    QString text = crlfLines(testLines(allOnes));
+    text.chop(2);
+    TestDir dir(windows1251(text));
+    EXPECT_EQ(run(std::vector<OptionNumber>(Examiner::QuestionCount, 1)).GradeText, u"Ваша оценка 5"_qs);
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "failure.h"
+#include "testfile.h"
+#include "windows1251.h"
+
+#include "qstringprint.h"
+#include "testdir.h"
+
+#include <QStringDecoder>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+enum class Read { Field, Line };
+
+struct Step
+{
+    Read read;
+    QString value;
+};
+
+struct ReadCase
+{
+    const char *name;
+    QString input;             // saved as Windows-1251
+    std::vector<Step> steps;   // every read up to the end of the file
+};
+
+void PrintTo(const ReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QString read(TestFile &file, Read kind)
+{
+    return kind == Read::Field ? file.ReadField() : file.ReadLine();
+}
+
+// The kind of failure that f throws, and its message.
+Failure failureOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Failure &failure) {
+        return failure;
+    }
+    throw std::logic_error("no failure was thrown");
+}
+
+void expectAtEnd(TestFile &file)
+{
+    EXPECT_EQ(failureOf([&] { file.ReadLine(); }).kind(), Failure::Kind::PastEnd);
+    EXPECT_EQ(failureOf([&] { file.ReadField(); }).kind(), Failure::Kind::PastEnd);
+}
+
+constexpr auto F = Read::Field;
+constexpr auto L = Read::Line;
+
+class Reads : public testing::TestWithParam<ReadCase>
+{
+};
+
+// Each case lists every read until the end of the file, so the values and the
+// position each read leaves behind are both checked.
+TEST_P(Reads, YieldValuesAndEndAtEndOfFile)
+{
+    const ReadCase &c = GetParam();
+    TestDir dir(windows1251(c.input));
+    TestFile file;
+    file.Open();
+    for (const Step &step : c.steps)
+        EXPECT_EQ(read(file, step.read), step.value);
+    expectAtEnd(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFile, Reads, testing::Values(
+    ReadCase{"TitleThenLine", u"Тест по информатике\r\nЧто такое бит?\r\n"_qs,
+             {{F, u"Тест по информатике"_qs}, {L, u"Что такое бит?"_qs}}},
+    ReadCase{"TitleWithCommaEndsAtComma", u"Тест, часть 1\r\nВопрос\r\n"_qs,
+             {{F, u"Тест"_qs}, {L, u" часть 1"_qs}, {L, u"Вопрос"_qs}}},
+    ReadCase{"QuotedTitleKeepsComma", u"\"Тест, часть 1\"\r\nВопрос\r\n"_qs,
+             {{F, u"Тест, часть 1"_qs}, {L, u"Вопрос"_qs}}},
+    ReadCase{"BlankKeyLineIsEmptyField", u"\r\nВопрос 2\r\n"_qs,
+             {{F, u""_qs}, {L, u"Вопрос 2"_qs}}},
+    ReadCase{"KeyWithCommaLeavesRestForNextRead", u"3,Следующий вопрос\r\nОтвет\r\n"_qs,
+             {{F, u"3"_qs}, {L, u"Следующий вопрос"_qs}, {L, u"Ответ"_qs}}},
+    ReadCase{"LineKeepsCommasQuotesAndBlanks", u"  Что такое \"бит\", и зачем он?  \r\n"_qs,
+             {{L, u"  Что такое \"бит\", и зачем он?  "_qs}}},
+    ReadCase{"LoneLfIsNoLineEnd", u"а\nб\nв\n"_qs,
+             {{L, u"а\nб\nв\n"_qs}}},
+    ReadCase{"LoneLfIsNoFieldEnd", u"а\nб,в\n"_qs,
+             {{F, u"а\nб"_qs}, {F, u"в\n"_qs}}},
+    ReadCase{"LoneCrEndsLine", u"а\rб\r\n"_qs,
+             {{L, u"а"_qs}, {L, u"б"_qs}}},
+    ReadCase{"LastLineNeedsNoLineEnd", u"а\r\nб"_qs,
+             {{L, u"а"_qs}, {L, u"б"_qs}}},
+    ReadCase{"LastFieldNeedsNoLineEnd", u"4"_qs,
+             {{F, u"4"_qs}}},
+    ReadCase{"BlankLinesAreEmptyLines", u"а\r\n\r\n\rб"_qs,
+             {{L, u"а"_qs}, {L, u""_qs}, {L, u""_qs}, {L, u"б"_qs}}},
+    ReadCase{"CommaAtEndOfFileEndsFieldAndFile", u"1,"_qs,
+             {{F, u"1"_qs}}},
+    ReadCase{"EmptyFieldsBetweenCommas", u",,\r\n"_qs,
+             {{F, u""_qs}, {F, u""_qs}, {F, u""_qs}}},
+    ReadCase{"FieldThenLineOnSameLine", u"1,2,3\r\n1,2,3\r\n"_qs,
+             {{F, u"1"_qs}, {L, u"2,3"_qs}, {L, u"1,2,3"_qs}}},
+    ReadCase{"UnquotedFieldLosesBlanks", u" \t 3 \t\r\n"_qs,
+             {{F, u"3"_qs}}},
+    ReadCase{"QuotedFieldKeepsBlanks", u"\" 3 \"\r\n\"\"\r\n"_qs,
+             {{F, u" 3 "_qs}, {F, u""_qs}}},
+    ReadCase{"QuoteAfterBlanksBeginsField", u"  \"а,б\",в\r\n"_qs,
+             {{F, u"а,б"_qs}, {F, u"в"_qs}}},
+    ReadCase{"TextAfterClosingQuoteIsDropped", u"\"а\" лишнее,б\r\n\"в\"хвост\r\nг\r\n"_qs,
+             {{F, u"а"_qs}, {F, u"б"_qs}, {F, u"в"_qs}, {L, u"г"_qs}}},
+    ReadCase{"QuoteInsideFieldIsOrdinary", u"ab\"c,d\"e\r\n"_qs,
+             {{F, u"ab\"c"_qs}, {F, u"d\"e"_qs}}},
+    ReadCase{"UnclosedQuoteRunsToLineEnd", u"\"а,б \r\nв\r\n"_qs,
+             {{F, u"а,б "_qs}, {L, u"в"_qs}}},
+    ReadCase{"UnclosedQuoteRunsToFileEnd", u"\"а,б"_qs,
+             {{F, u"а,б"_qs}}},
+    ReadCase{"QuoteNeverSpansLines", u"\"а\r\nб\"\r\n"_qs,
+             {{F, u"а"_qs}, {F, u"б\""_qs}}}
+), [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+
+// The same test saved the ways a teacher's editor can save it.
+struct EncodingCase
+{
+    const char *name;
+    QByteArray (*encode)(const QString &);
+};
+
+void PrintTo(const EncodingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QStringEncoder encoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+const EncodingCase encodings[] = {
+    {"Windows1251", windows1251},
+    {"Utf8", [](const QString &t) { return t.toUtf8(); }},
+    {"Utf8WithMark", [](const QString &t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+    {"Utf16LE", [](const QString &t) { return utf16(t, false); }},
+    {"Utf16BE", [](const QString &t) { return utf16(t, true); }},
+};
+
+class Encodings : public testing::TestWithParam<EncodingCase>
+{
+};
+
+TEST_P(Encodings, GiveTheSameItems)
+{
+    const QStringList lines = testLines({u"1"_qs, u"2"_qs, u"3"_qs});
+    QStringList withDelimiters = lines;
+    withDelimiters[0] = u"\"Тест, «ё» и №\""_qs;
+    withDelimiters[1] = u"Вопрос 1, с \"кавычками\""_qs;
+    withDelimiters[6] = u" 1 ,Вопрос 2"_qs;
+    withDelimiters.removeAt(7);
+    TestDir dir(GetParam().encode(crlfLines(withDelimiters)));
+
+    TestFile file;
+    file.Open();
+    EXPECT_EQ(file.ReadField(), u"Тест, «ё» и №"_qs); // no byte-order mark in the title
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(file.ReadLine(), n == 0 ? withDelimiters[1] : lines[6 * n + 1]);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(file.ReadLine(), lines[6 * n + 1 + k]);
+        EXPECT_EQ(file.ReadField(), lines[6 * n + 6]);
+    }
+    expectAtEnd(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFile, Encodings, testing::ValuesIn(encodings),
+                         [](const testing::TestParamInfo<EncodingCase> &info) { return std::string(info.param.name); });
+
+// A line far longer than one block: characters cut by a block boundary, even
+// the halves of a surrogate pair, still come out whole.
+class LongLine : public testing::TestWithParam<EncodingCase>
+{
+};
+
+TEST_P(LongLine, SurvivesBlockBoundaries)
+{
+    const QString line = u"ж😀"_qs.repeated(200'000);
+    TestDir dir(GetParam().encode(u"Тесты\r\n"_qs + line + u"\r\nконец"_qs));
+    TestFile file;
+    file.Open();
+    EXPECT_EQ(file.ReadField(), u"Тесты"_qs);
+    EXPECT_TRUE(file.ReadLine() == line);
+    EXPECT_EQ(file.ReadLine(), u"конец"_qs);
+    expectAtEnd(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFile, LongLine, testing::ValuesIn(encodings + 1, encodings + 5),
+                         [](const testing::TestParamInfo<EncodingCase> &info) { return std::string(info.param.name); });
+
+TEST(TestFile, AsciiFirstBlockMeansWindows1251)
+{
+    // Nothing in the first block proves UTF-8, so later bytes are Windows-1251.
+    const QByteArray ascii(64 * 1024, 'a');
+    TestDir dir(ascii + "\r\n" + windows1251(u"Вопрос"_qs));
+    TestFile file;
+    file.Open();
+    EXPECT_EQ(file.ReadLine().size(), ascii.size());
+    EXPECT_EQ(file.ReadLine(), u"Вопрос"_qs);
+}
+
+TEST(TestFile, InvalidUtf8IsWindows1251)
+{
+    // "Тест" in UTF-8 followed by a Windows-1251 letter: not UTF-8 as a whole.
+    const QByteArray bytes = u"Тест"_qs.toUtf8() + "\xC6 и т. д.";
+    TestDir dir(bytes);
+    TestFile file;
+    file.Open();
+    EXPECT_EQ(file.ReadLine(), decodeWindows1251(bytes));
+}
+
+TEST(Windows1251, MatchesIcuForEveryByte)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        QStringDecoder icu("windows-1251");
+        ASSERT_TRUE(icu.isValid());
+        const QString expected = icu.decode(QByteArrayView(&byte, 1));
+        ASSERT_EQ(expected.size(), 1);
+        EXPECT_EQ(decodeWindows1251(QByteArrayView(&byte, 1))[0].unicode(), expected[0].unicode()) << "byte " << b;
+    }
+}
+
+struct FailureCase
+{
+    const char *name;
+    std::function<void(const TestDir &)> prepare;
+    Failure::Kind kind;
+    QString words;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Failures : public testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(Failures, NameWhatFailedAndTheFile)
+{
+    const FailureCase &c = GetParam();
+    TestDir dir;
+    c.prepare(dir);
+    TestFile file;
+    const Failure failure = failureOf([&] {
+        file.Open();
+        file.ReadField();
+    });
+    EXPECT_EQ(failure.kind(), c.kind);
+    EXPECT_EQ(failure.message(), c.words + u": тестирование.txt"_qs);
+    EXPECT_EQ(QString::fromUtf8(failure.what()), failure.message());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFile, Failures, testing::Values(
+    FailureCase{"NoFile", [](const TestDir &) {}, Failure::Kind::FileNotFound, u"Файл не найден"_qs},
+    FailureCase{"OtherNameOnly", [](const TestDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_qs); },
+                Failure::Kind::FileNotFound, u"Файл не найден"_qs},
+    FailureCase{"Directory", [](const TestDir &d) { QDir(d.path()).mkdir(TestFile::FileName); },
+                Failure::Kind::CannotRead, u"Не удаётся прочитать файл"_qs},
+    FailureCase{"EmptyFile", [](const TestDir &d) { d.write(""); },
+                Failure::Kind::PastEnd, u"Чтение за концом файла"_qs}
+), [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+TEST(TestFile, UnreadableFileCannotBeRead)
+{
+    TestDir dir("Тест\r\n");
+    QFile::setPermissions(TestFile::FileName, QFileDevice::WriteOwner);
+    if (QFile(TestFile::FileName).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user reads files without read permission (root)";
+    TestFile file;
+    const Failure failure = failureOf([&] { file.Open(); });
+    EXPECT_EQ(failure.kind(), Failure::Kind::CannotRead);
+    EXPECT_EQ(failure.message(), u"Не удаётся прочитать файл: тестирование.txt"_qs);
+}
+
+} // namespace
