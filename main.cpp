@@ -1,0 +1,24 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+// The one place where a failure is reported: a modal message naming it, and
+// the program ends with status 1. When Load fails, the window never appears.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Form1::setUpApplication();
+    try {
+        Form1 form;
+        form.Load();
+        form.show();
+        app.exec();
+        if (form.failure())
+            std::rethrow_exception(form.failure());
+        return 0;
+    } catch (const std::exception &failure) {
+        QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), QString::fromUtf8(failure.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,196 @@
+#include "form1.h"
+
+#include "flatbutton.h"
+#include "optionbutton.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// The design is laid out in twips, 15 to a pixel at 96 dots per inch.
+constexpr QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+const QColor background(0xE0, 0xE0, 0xE0);
+
+// The designed face is the bitmap "MS Sans Serif"; where it is missing, a
+// bold sans-serif face with Cyrillic letters of the same size stands in.
+QFont controlFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+template<class Control>
+Control *place(Control *control, const char *name, QRect geometry)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, QRect geometry, int pixelSize, Qt::Alignment alignment)
+{
+    auto *label = place(new QLabel(QLatin1String(name), parent), name, geometry);
+    label->setFont(controlFont(pixelSize));
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText); // texts from the file are never markup
+    label->setWordWrap(true);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QPushButton *makeButton(QPushButton *button, const char *name, QRect geometry)
+{
+    place(button, name, geometry);
+    button->setText(QLatin1String(name));
+    button->setFont(controlFont(13));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *makePicture(QWidget *parent, const char *name, QRect geometry, const QString &file, const QString &description)
+{
+    auto *picture = place(new QLabel(parent), name, geometry);
+    picture->setPixmap(QPixmap(file));
+    picture->setScaledContents(true); // stretched to the box, smoothly, at the screen's own resolution
+    picture->setAccessibleName(description);
+    return picture;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/icon16.png"));
+    icon.addFile(QStringLiteral(":/pictures/icon32.png"));
+    setWindowIcon(icon);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    resize(twips(0, 0, 9840, 6570).size());
+
+    // Made in the keyboard order: Command1, the options, Command2.
+    Label1 = makeLabel(this, "Label1", twips(1080, 360, 7455, 1095), 24, Qt::AlignHCenter);
+    Command1 = makeButton(new FlatButton(this), "Command1", twips(6480, 5160, 3135, 1095));
+    QPalette face = Command1->palette();
+    face.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+    Command1->setPalette(face);
+    m_optionGroup = new QButtonGroup(this);
+    const QRect optionBoxes[] = {twips(1440, 1560, 6135, 735), twips(1440, 2400, 6135, 855),
+                                 twips(1440, 3360, 6135, 855), twips(1440, 4320, 6135, 855)};
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray name = "Option" + QByteArray::number(n);
+        auto *option = place(new OptionButton(QString::fromLatin1(name), this), name.constData(), optionBoxes[n - 1]);
+        option->setFont(controlFont(13));
+        option->setBackgroundRole(QPalette::Window); // a button would fill with the Button colour
+        option->setAutoFillBackground(true);
+        option->hide();
+        m_optionGroup->addButton(option, n);
+        Options[n - 1] = option;
+    }
+    Label2 = makeLabel(this, "Label2", twips(6360, 2040, 3135, 735), 16, Qt::AlignLeft);
+    Command2 = makeButton(new QPushButton(this), "Command2", twips(6480, 5160, 3135, 1095));
+    Command1->raise(); // both buttons draw the pixel row they share with Option4
+    Image1 = makePicture(this, "Image1", twips(360, 2280, 5175, 3855), QStringLiteral(":/pictures/picture1.jpg"),
+                         QStringLiteral("Ноутбук на столе"));
+    Image2 = makePicture(this, "Image2", twips(480, 2040, 5055, 3975), QStringLiteral(":/pictures/picture2.jpg"),
+                         QStringLiteral("Ноутбук и кружка на столе"));
+
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded(&Form1::Command1_Click); });
+    connect(Command2, &QPushButton::clicked, this, [this] { guarded(&Form1::Command2_Click); });
+}
+
+void Form1::setUpApplication()
+{
+    // Fusion paints the palette's colours as they are, on every platform.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+void Form1::Load()
+{
+    const QString title = m_examiner.Begin();
+    Image2->hide();
+    Label1->setText(title);
+    Label2->hide();
+    Command1->setText(QStringLiteral("Начать"));
+    Command2->hide();
+    Command2->setText(QStringLiteral("Ответить"));
+}
+
+void Form1::Command1_Click()
+{
+    Command1->hide();
+    Command2->show();
+    Image1->hide();
+    Command1->setText(QStringLiteral("Дальше"));
+    for (OptionButton *option : Options)
+        option->show();
+    clearOptions();
+
+    const auto step = m_examiner.Advance();
+    if (const auto *question = std::get_if<Question>(&step)) {
+        Label1->setText(question->text);
+        for (int n = 0; n < 4; ++n)
+            Options[n]->setCaption(question->options[n]);
+        Options[0]->setFocus(); // so that the arrow keys choose at once
+        return;
+    }
+    const auto &result = std::get<Result>(step);
+    for (OptionButton *option : Options)
+        option->hide();
+    Label1->setText(result.ResultText);
+    Command1->hide();
+    Command2->hide();
+    Label2->show();
+    Image2->show();
+    Label2->setText(result.GradeText);
+}
+
+void Form1::Command2_Click()
+{
+    const int checked = m_optionGroup->checkedId();
+    m_examiner.CheckAnswer(checked > 0 ? OptionNumber(checked) : std::nullopt);
+    Command2->hide();
+    Command1->show();
+    Command1->setFocus();
+}
+
+void Form1::clearOptions()
+{
+    // An exclusive group always keeps one button checked; let go of it for a moment.
+    m_optionGroup->setExclusive(false);
+    for (OptionButton *option : Options)
+        option->setChecked(false);
+    m_optionGroup->setExclusive(true);
+}
+
+void Form1::guarded(void (Form1::*handler)())
+{
+    if (m_failure)
+        return;
+    try {
+        (this->*handler)();
+    } catch (...) {
+        m_failure = std::current_exception();
+        hide();
+        QCoreApplication::exit(1);
+    }
+}

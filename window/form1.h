@@ -1,0 +1,58 @@
+#pragma once
+
+#include "examiner.h"
+
+#include <QWidget>
+
+#include <array>
+#include <exception>
+
+class OptionButton;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+
+// The program's one window. Its controls stand at fixed places, as designed
+// in twips, and only ever change their captions and visibility:
+//
+//   title screen:  Label1 = the title, Command1 "Начать", Image1
+//   a question:    Label1 = the question, Option1..4, Command2 "Ответить"
+//   answered:      the same, with Command1 "Дальше" in place of Command2
+//   the result:    Label1 = the count of right answers, Label2 = the grade, Image2
+//
+// Load and the two Click handlers drive the examiner. A failure in Load
+// propagates to the caller; a failure in a Click handler cannot cross the event
+// loop, so it hides the window, ends the loop and waits in failure() for main()
+// to report it.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    // The look the window is designed for; call before any widget is made.
+    static void setUpApplication();
+
+    // Runs once, before the window is first shown.
+    void Load();
+
+    std::exception_ptr failure() const { return m_failure; }
+
+private:
+    void Command1_Click();
+    void Command2_Click();
+    void guarded(void (Form1::*handler)());
+    void clearOptions();
+
+    Examiner m_examiner;
+    QLabel *Label1;
+    QPushButton *Command1;
+    std::array<OptionButton *, 4> Options;
+    QButtonGroup *m_optionGroup;
+    QLabel *Label2;
+    QPushButton *Command2;
+    QLabel *Image1;
+    QLabel *Image2;
+    std::exception_ptr m_failure;
+};
