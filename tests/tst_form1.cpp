@@ -78,9 +78,10 @@ struct Screen
     QColor at(int x, int y) const { return image.pixelColor(QPoint(x, y) * scale); }
 
     // How far the box's pixels are, on average, from the picture stretched into it.
-    double distanceFrom(const QRect &box, const QString &picture) const
+    double distanceFrom(const QRect &box, const QString &name) const
     {
-        const QImage expected = QImage(picture).scaled(box.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QString file = u":/pictures/"_qs + name + (scale > 1 ? u"@2x.jpg"_qs : u".jpg"_qs);
+        const QImage expected = QImage(file).scaled(box.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         double sum = 0;
         int samples = 0;
         for (int y = 2; y < box.height() - 2; y += 7) {
@@ -181,6 +182,11 @@ void TestForm1::controlsAsCreated()
     QCOMPARE(font.weight(), QFont::Bold);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
     QVERIFY2(QFontMetrics(font).inFont(u'Ж'), "the face in use has no Cyrillic letters");
+    if (name == u"Label1"_qs) {
+        // The longest result line fits on one line, as with the designed face.
+        const int width = QFontMetrics(font).horizontalAdvance(u"Количество правильных ответов = 10"_qs);
+        QVERIFY2(width <= geometry.width(), qPrintable(QString::number(width)));
+    }
     if (auto *label = qobject_cast<QLabel *>(widget))
         QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, name == u"Label1"_qs ? Qt::AlignHCenter : Qt::AlignLeft);
 }
@@ -382,7 +388,7 @@ void TestForm1::pictures()
 {
     Run run(testLines(QStringList(10, u"1"_qs)));
     const QRect image1 = control(run.form, u"Image1"_qs)->geometry();
-    QVERIFY(Screen(run.form).distanceFrom(image1, u":/pictures/picture1.jpg"_qs) < 4);
+    QVERIFY(Screen(run.form).distanceFrom(image1, u"picture1"_qs) < 4);
     for (int n = 1; n <= 10; ++n) {
         click(run.form, u"Command1"_qs);
         click(run.form, u"Command2"_qs);
@@ -390,14 +396,16 @@ void TestForm1::pictures()
     click(run.form, u"Command1"_qs);
     const Screen screen(run.form);
     const QRect image2 = control(run.form, u"Image2"_qs)->geometry();
-    QVERIFY(screen.distanceFrom(image2, u":/pictures/picture2.jpg"_qs) < 4);
-    QVERIFY(screen.distanceFrom(image2, u":/pictures/picture1.jpg"_qs) > 20); // the check can tell them apart
+    QVERIFY(screen.distanceFrom(image2, u"picture2"_qs) < 4);
+    QVERIFY(screen.distanceFrom(image2, u"picture1"_qs) > 20); // the check can tell them apart
 }
 
 void TestForm1::picturesDecodeAtTheirSizes()
 {
     QCOMPARE(QImage(u":/pictures/picture1.jpg"_qs).size(), QSize(300, 328));
     QCOMPARE(QImage(u":/pictures/picture2.jpg"_qs).size(), QSize(576, 450));
+    QCOMPARE(QImage(u":/pictures/picture1@2x.jpg"_qs).size(), QSize(600, 656));
+    QCOMPARE(QImage(u":/pictures/picture2@2x.jpg"_qs).size(), QSize(1152, 900));
 }
 
 void TestForm1::shortFileFailsAtThePress_data()

@@ -61,10 +61,12 @@ QPushButton *makeButton(QPushButton *button, const char *name, QRect geometry)
     return button;
 }
 
+// The picture of that name, drawn at twice the size for screens scaled beyond 100 %.
 QLabel *makePicture(QWidget *parent, const char *name, QRect geometry, const QString &file, const QString &description)
 {
     auto *picture = place(new QLabel(parent), name, geometry);
-    picture->setPixmap(QPixmap(file));
+    const bool dense = picture->devicePixelRatioF() > 1;
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/") + file + (dense ? QStringLiteral("@2x.jpg") : QStringLiteral(".jpg"))));
     picture->setScaledContents(true); // stretched to the box, smoothly, at the screen's own resolution
     picture->setAccessibleName(description);
     return picture;
@@ -109,9 +111,9 @@ Form1::Form1(QWidget *parent)
     Label2 = makeLabel(this, "Label2", twips(6360, 2040, 3135, 735), 16, Qt::AlignLeft);
     Command2 = makeButton(new QPushButton(this), "Command2", twips(6480, 5160, 3135, 1095));
     Command1->raise(); // both buttons draw the pixel row they share with Option4
-    Image1 = makePicture(this, "Image1", twips(360, 2280, 5175, 3855), QStringLiteral(":/pictures/picture1.jpg"),
+    Image1 = makePicture(this, "Image1", twips(360, 2280, 5175, 3855), QStringLiteral("picture1"),
                          QStringLiteral("Ноутбук на столе"));
-    Image2 = makePicture(this, "Image2", twips(480, 2040, 5055, 3975), QStringLiteral(":/pictures/picture2.jpg"),
+    Image2 = makePicture(this, "Image2", twips(480, 2040, 5055, 3975), QStringLiteral("picture2"),
                          QStringLiteral("Ноутбук и кружка на столе"));
 
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(&Form1::Command1_Click); });
