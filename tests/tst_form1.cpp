@@ -133,6 +133,7 @@ private slots:
     void textsShownAsWritten();
     void accessibleNames();
     void keyboardOrder();
+    void keyboardAlone();
     void colours();
     void pictures();
     void picturesDecodeAtTheirSizes();
@@ -363,6 +364,36 @@ void TestForm1::keyboardOrder()
             order << w->objectName();
     }
     QCOMPARE(order.join(u' '), u"Command1 Option1 Option2 Option3 Option4 Command2"_qs);
+}
+
+// A pupil who uses no mouse: Space presses the focused button, the arrow keys
+// move between options, and the focus is always where the next key is needed
+// and visible there.
+void TestForm1::keyboardAlone()
+{
+    Run run(testLines(QStringList(10, u"2"_qs)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    QWidget *command1 = control(run.form, u"Command1"_qs);
+    QTest::keyClick(&run.form, Qt::Key_Tab); // from nowhere to Start
+    QCOMPARE(QApplication::focusWidget(), command1);
+    const QColor highlight = command1->palette().color(QPalette::Highlight);
+    QCOMPARE(Screen(run.form).at(432, 380), highlight);
+
+    for (int n = 1; n <= 10; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Start or Next
+        QCOMPARE(QApplication::focusWidget(), option(run.form, 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(checkedOption(run.form), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command2"_qs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Answer
+        QCOMPARE(QApplication::focusWidget(), command1);
+        QCOMPARE(Screen(run.form).at(432, 380), highlight);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(caption(run.form, u"Label1"_qs), u"Количество правильных ответов = 10"_qs);
 }
 
 void TestForm1::colours()
