@@ -103,7 +103,8 @@ struct Screen
 class Run
 {
 public:
-    explicit Run(const QStringList &lines) : dir(windows1251(crlfLines(lines)))
+    explicit Run(const QStringList &lines) : Run(windows1251(crlfLines(lines))) {}
+    explicit Run(const QByteArray &testFile) : dir(testFile)
     {
         form.show();
         form.Load();
@@ -131,6 +132,8 @@ private slots:
     void selectionAfterAnswerCountsNothing();
     void optionBoxTakesClicksAnywhere();
     void textsShownAsWritten();
+    void trickyTexts_data();
+    void trickyTexts();
     void accessibleNames();
     void keyboardOrder();
     void keyboardAlone();
@@ -336,6 +339,46 @@ void TestForm1::textsShownAsWritten()
     QVERIFY(option(run.form, 2)->shortcut().isEmpty());
     QTest::keyClick(&run.form, Qt::Key_A, Qt::AltModifier);
     QCOMPARE(checkedOption(run.form), 0);
+}
+
+void TestForm1::trickyTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // what the controls hold: the text, or its beginning
+    const auto row = [](const char *name, const QString &text) { QTest::newRow(name) << text << text; };
+    row("markup", u"<b>bold</b> <i>x</i>"_qs);
+    row("image tag", u"<img src=file:///etc/passwd>"_qs);
+    row("doubled ampersand", u"&&"_qs);
+    row("shortcut marker", u"&Alt"_qs);
+    row("long word", u"Оченьдлинноеслово"_qs.repeated(30));
+    row("right to left", u"שלום עולם"_qs);
+    row("combining marks", u"й\u0306 e\u0301 ё"_qs);
+    row("emoji", u"😀 👍🏽"_qs);
+    row("NUL and control characters", QString(u"а\0б\u0098в"_qs));
+    const QString huge = u"слово "_qs.repeated(20'000);
+    QTest::newRow("longer than any box can show") << huge << huge.left(4096);
+}
+
+// The same text as title (quoted, as it may hold commas), question and every
+// option: each control holds it as written.
+void TestForm1::trickyTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QStringList lines = testLines(QStringList(10, u"1"_qs));
+    for (int line = 1; line <= 5; ++line)
+        lines[line] = text;
+    lines[0] = u'"' + text + u'"';
+    Run run(crlfLines(lines).toUtf8());
+    const Form1 &form = run.form;
+    QCOMPARE(accessibleName(control(form, u"Label1"_qs)), shown);
+    click(form, u"Command1"_qs);
+    QCOMPARE(accessibleName(control(form, u"Label1"_qs)), shown);
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(accessibleName(option(form, n)), shown);
+    click(form, u"Command2"_qs);
+    click(form, u"Command1"_qs);
+    QCOMPARE(caption(form, u"Label1"_qs), u"Вопрос 2"_qs); // still in step
 }
 
 void TestForm1::accessibleNames()

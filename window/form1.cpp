@@ -2,6 +2,7 @@
 
 #include "flatbutton.h"
 #include "optionbutton.h"
+#include "plaintext.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,6 +19,15 @@ constexpr QRect twips(int left, int top, int width, int height)
 }
 
 const QColor background(0xE0, 0xE0, 0xE0);
+
+// No box can show more characters than this, even of the narrowest glyphs, so
+// a longer text from the file is cut here rather than laid out in full.
+constexpr qsizetype longestShown = 4096;
+
+QString shown(const QString &text)
+{
+    return text.left(longestShown);
+}
 
 // The designed face is the bitmap "MS Sans Serif"; where it is missing, a
 // bold sans-serif face with Cyrillic letters of the same size stands in.
@@ -43,11 +53,10 @@ Control *place(Control *control, const char *name, QRect geometry)
 
 QLabel *makeLabel(QWidget *parent, const char *name, QRect geometry, int pixelSize, Qt::Alignment alignment)
 {
-    auto *label = place(new QLabel(QLatin1String(name), parent), name, geometry);
+    auto *label = place(new PlainTextLabel(QLatin1String(name), parent), name, geometry);
     label->setFont(controlFont(pixelSize));
     label->setAlignment(alignment | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText); // texts from the file are never markup
-    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText); // what screen readers get is never markup either
     label->setAutoFillBackground(true);
     return label;
 }
@@ -130,7 +139,7 @@ void Form1::Load()
 {
     const QString title = m_examiner.Begin();
     Image2->hide();
-    Label1->setText(title);
+    Label1->setText(shown(title));
     Label2->hide();
     Command1->setText(QStringLiteral("Начать"));
     Command2->hide();
@@ -149,9 +158,9 @@ void Form1::Command1_Click()
 
     const auto step = m_examiner.Advance();
     if (const auto *question = std::get_if<Question>(&step)) {
-        Label1->setText(question->text);
+        Label1->setText(shown(question->text));
         for (int n = 0; n < 4; ++n)
-            Options[n]->setCaption(question->options[n]);
+            Options[n]->setCaption(shown(question->options[n]));
         Options[0]->setFocus(); // so that the arrow keys choose at once
         return;
     }

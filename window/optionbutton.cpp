@@ -1,12 +1,21 @@
 #include "optionbutton.h"
 
+#include "plaintext.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+OptionButton::OptionButton(const QString &caption, QWidget *parent)
+    : QRadioButton(parent)
+{
+    setCaption(caption);
+}
+
 void OptionButton::setCaption(const QString &caption)
 {
-    // Doubled, every '&' shows as itself and none makes a keyboard shortcut;
-    // screen readers get the caption undoubled.
+    m_caption = caption;
+    // The button's own text, which screen readers get undoubled, must not
+    // make a keyboard shortcut of an '&'.
     setText(QString(caption).replace(u'&', QStringLiteral("&&")));
 }
 
@@ -20,12 +29,11 @@ void OptionButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
+    option.text.clear(); // the style draws the circle and focus; the caption is drawn below
     painter.drawControl(QStyle::CE_RadioButton, option);
 
-    option.text = caption;
+    option.text = text();
     const QRect textRect = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
-    painter.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                         option.palette, isEnabled(), caption, QPalette::WindowText);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    drawPlainText(painter, textRect, m_caption, Qt::AlignLeft | Qt::AlignVCenter);
 }

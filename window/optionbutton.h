@@ -10,11 +10,14 @@ class OptionButton : public QRadioButton
     Q_OBJECT
 
 public:
-    using QRadioButton::QRadioButton;
+    explicit OptionButton(const QString &caption, QWidget *parent);
 
     void setCaption(const QString &caption);
 
 protected:
     bool hitButton(const QPoint &pos) const override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_caption;
 };
