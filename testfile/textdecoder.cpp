@@ -79,8 +79,12 @@ QString TextDecoder::decode(QByteArrayView block, bool atEnd)
 {
     m_pending.append(block);
     const qsizetype length = atEnd ? m_pending.size() : completeLength(m_pending);
-    const QByteArrayView whole(m_pending.constData(), length);
+    const bool utf16 = m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE;
+    const bool strayByte = utf16 && length % 2; // only at the end of the file
+    const QByteArrayView whole(m_pending.constData(), length - strayByte);
     QString text = m_encoding == Encoding::Windows1251 ? decodeWindows1251(whole) : m_decoder.decode(whole);
+    if (strayByte)
+        text += QChar::ReplacementCharacter; // as a cut UTF-8 sequence shows
     m_pending.remove(0, length);
     return text;
 }

@@ -63,17 +63,21 @@ class Reads : public testing::TestWithParam<ReadCase>
 {
 };
 
-// Each case lists every read until the end of the file, so the values and the
-// position each read leaves behind are both checked.
-TEST_P(Reads, YieldValuesAndEndAtEndOfFile)
+// Every read of steps on a file of those bytes, and then the end of the file:
+// the values and the position each read leaves behind are both checked.
+void expectReads(const QByteArray &bytes, const std::vector<Step> &steps)
 {
-    const ReadCase &c = GetParam();
-    TestDir dir(windows1251(c.input));
+    TestDir dir(bytes);
     TestFile file;
     file.Open();
-    for (const Step &step : c.steps)
+    for (const Step &step : steps)
         EXPECT_EQ(read(file, step.read), step.value);
     expectAtEnd(file);
+}
+
+TEST_P(Reads, YieldValuesAndEndAtEndOfFile)
+{
+    expectReads(windows1251(GetParam().input), GetParam().steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFile, Reads, testing::Values(
@@ -202,6 +206,45 @@ TEST_P(LongLine, SurvivesBlockBoundaries)
 INSTANTIATE_TEST_SUITE_P(TestFile, LongLine, testing::ValuesIn(encodings + 1, encodings + 5),
                          [](const testing::TestParamInfo<EncodingCase> &info) { return std::string(info.param.name); });
 
+// Bytes that are no proper text still read as characters, in step.
+struct BytesCase
+{
+    const char *name;
+    QByteArray input;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const BytesCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Bytes : public testing::TestWithParam<BytesCase>
+{
+};
+
+TEST_P(Bytes, ReadAsCharacters)
+{
+    expectReads(GetParam().input, GetParam().steps);
+}
+
+const QString replacement(QChar::ReplacementCharacter);
+
+INSTANTIATE_TEST_SUITE_P(TestFile, Bytes, testing::Values(
+    BytesCase{"NulBytesInALine", QByteArray("a\0b\r\n\0\r\n", 7), {{L, QString(u"a\0b"_qs)}, {L, QString(QChar(0))}}},
+    BytesCase{"OnlyNulBytes", QByteArray(1000, '\0'), {{F, QString(1000, QChar(0))}}},
+    BytesCase{"UnassignedWindows1251Byte", "\x98\r\n\xC0\x98", {{L, u"\u0098"_qs}, {L, u"А\u0098"_qs}}},
+    BytesCase{"OnlyLineEnds", "\r\n\r\n\r", {{F, u""_qs}, {L, u""_qs}, {F, u""_qs}}},
+    BytesCase{"InvalidUtf8AfterTheFirstBlock",
+              u"Тест"_qs.toUtf8() + QByteArray(70'000, 'a') + "\r\n\xC3(\xFF\r\nok",
+              {{L, u"Тест"_qs + QString(70'000, u'a')}, {L, replacement + u"("_qs + replacement}, {L, u"ok"_qs}}},
+    BytesCase{"Utf16WithOddByteCount", QByteArray("\xFF\xFE" "a\0\r\0\n\0" "b", 9), {{L, u"a"_qs}, {L, replacement}}},
+    BytesCase{"Utf16MarkOnly", "\xFF\xFE", {}},
+    BytesCase{"CutUtf8SequenceAtEnd", u"Тест\r\n"_qs.toUtf8() + "\xD0", {{L, u"Тест"_qs}, {L, replacement}}},
+    BytesCase{"HundredThousandCommasOnTitleLine", QByteArray(100'000, ',') + "\r\nq\r\n",
+              {{F, u""_qs}, {L, QString(99'999, u',')}, {L, u"q"_qs}}}
+), [](const testing::TestParamInfo<BytesCase> &info) { return std::string(info.param.name); });
+
 TEST(TestFile, AsciiFirstBlockMeansWindows1251)
 {
     // Nothing in the first block proves UTF-8, so later bytes are Windows-1251.
@@ -270,6 +313,8 @@ TEST_P(Failures, NameWhatFailedAndTheFile)
 INSTANTIATE_TEST_SUITE_P(TestFile, Failures, testing::Values(
     FailureCase{"NoFile", [](const TestDir &) {}, Failure::Kind::FileNotFound, u"Файл не найден"_qs},
     FailureCase{"OtherNameOnly", [](const TestDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_qs); },
+                Failure::Kind::FileNotFound, u"Файл не найден"_qs},
+    FailureCase{"DanglingLink", [](const TestDir &d) { QFile::link(d.path() + u"/nowhere"_qs, TestFile::FileName); },
                 Failure::Kind::FileNotFound, u"Файл не найден"_qs},
     FailureCase{"Directory", [](const TestDir &d) { QDir(d.path()).mkdir(TestFile::FileName); },
                 Failure::Kind::CannotRead, u"Не удаётся прочитать файл"_qs},
