@@ -10,7 +10,8 @@ Each case is a test file, or something in its place, and what must follow:
 the whole test runs and the window closes with status 0, or after so many
 presses of the buttons a message names the failure and the program ends with
 status 1. Set QUIZ_WRAPPER (for example to a valgrind command) to run the
-program under another program.
+program under another program, and QUIZ_NO_MEMORY_LIMITS when its memory is
+not its own (under sanitizers).
 """
 import os
 import random
@@ -326,7 +327,7 @@ def run(quiz_path, case, example):
 
         keys = [int(l) for l in example_lines(example)[6::6]] if case == "whole" else [1] * 10
         take_whole_test(screen, form, keys)
-        if memory_limit and not os.environ.get("QUIZ_WRAPPER"):
+        if memory_limit and not os.environ.get("QUIZ_WRAPPER") and not os.environ.get("QUIZ_NO_MEMORY_LIMITS"):
             peak = peak_memory_mib(quiz.pid)
             print("peak memory: %.0f MiB" % peak)
             if peak > memory_limit:

@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes to the examiner as the test file, through the whole
+// calling order of a run: Begin, ten pairs of Advance and CheckAnswer, and the
+// last Advance. A short file may end the run with our failure; anything else
+// (a crash, a sanitizer report, a result that cannot be) is a finding.
+#include "examiner.h"
+#include "failure.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void writeTestFile(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    static const bool entered = dir.isValid() && QDir::setCurrent(dir.path());
+    check(entered);
+    std::FILE *file = std::fopen(TestFile::FileName.toUtf8().constData(), "wb");
+    check(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    writeTestFile(data, size);
+    Examiner examiner;
+    try {
+        examiner.Begin();
+        for (size_t n = 1; n <= Examiner::QuestionCount; ++n) {
+            check(std::holds_alternative<Question>(examiner.Advance()));
+            // The answers come from the input too: none, or option 1 to 4.
+            const int answer = size >= n ? data[size - n] % 5 : 0;
+            examiner.CheckAnswer(answer ? OptionNumber(answer) : std::nullopt);
+        }
+        const auto end = examiner.Advance();
+        check(std::holds_alternative<Result>(end));
+        const Result &result = std::get<Result>(end);
+        const QString prefix = QStringLiteral("Количество правильных ответов = ");
+        check(result.ResultText.startsWith(prefix));
+        bool number = false;
+        const int correct = result.ResultText.sliced(prefix.size()).toInt(&number);
+        check(number && correct >= 0 && correct <= 10);
+        const int grade = correct == 10 ? 5 : correct > 6 ? 4 : correct > 4 ? 3 : 2;
+        check(result.GradeText == QStringLiteral("Ваша оценка ") + QString::number(grade));
+    } catch (const Failure &failure) {
+        check(failure.kind() == Failure::Kind::PastEnd);
+    }
+    return 0;
+}
