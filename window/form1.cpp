@@ -2,6 +2,7 @@
 
 #include "flatbutton.h"
 #include "optionbutton.h"
+#include "picture.h"
 #include "plaintext.h"
 
 #include <QApplication>
@@ -70,13 +71,9 @@ QPushButton *makeButton(QPushButton *button, const char *name, QRect geometry)
     return button;
 }
 
-// The picture of that name, drawn at twice the size for screens scaled beyond 100 %.
 QLabel *makePicture(QWidget *parent, const char *name, QRect geometry, const QString &file, const QString &description)
 {
-    auto *picture = place(new QLabel(parent), name, geometry);
-    const bool dense = picture->devicePixelRatioF() > 1;
-    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/") + file + (dense ? QStringLiteral("@2x.jpg") : QStringLiteral(".jpg"))));
-    picture->setScaledContents(true); // stretched to the box, smoothly, at the screen's own resolution
+    auto *picture = place(new Picture(file, parent), name, geometry);
     picture->setAccessibleName(description);
     return picture;
 }

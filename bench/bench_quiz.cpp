@@ -1,0 +1,211 @@
+// What a press costs, repaint included: a whole test pressed through Form1,
+// against the same widget updates made directly with texts already in memory;
+// and how fast TestFile reads items from a large file.
+#include "examiner.h"
+#include "form1.h"
+#include "optionbutton.h"
+#include "testfile.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+QString examplePath()
+{
+    return QStringLiteral(QUIZ_EXAMPLE);
+}
+
+// The example test, made current in a directory of its own.
+class ExampleDir
+{
+public:
+    ExampleDir()
+    {
+        QDir::setCurrent(m_dir.path());
+        QFile::copy(examplePath(), TestFile::FileName);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// One test run in a fresh window; press() presses whichever button is on screen
+// and lets the window repaint, until the result is shown.
+class Presses
+{
+public:
+    Presses()
+    {
+        m_form.show();
+        m_form.Load();
+        QCoreApplication::processEvents();
+        m_command1 = m_form.findChild<QPushButton *>(QStringLiteral("Command1"));
+        m_command2 = m_form.findChild<QPushButton *>(QStringLiteral("Command2"));
+    }
+    Form1 &form() { return m_form; }
+    bool finished() const { return m_command1->isHidden() && m_command2->isHidden(); }
+    void press()
+    {
+        QTest::mouseClick(m_command1->isHidden() ? m_command2 : m_command1, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the repaint
+    }
+
+private:
+    Form1 m_form;
+    QPushButton *m_command1;
+    QPushButton *m_command2;
+};
+
+template<class Run>
+void pressThrough(benchmark::State &state)
+{
+    ExampleDir dir;
+    std::unique_ptr<Run> run;
+    for (auto _ : state) {
+        if (!run || run->finished()) {
+            state.PauseTiming();
+            run.reset();
+            run = std::make_unique<Run>();
+            state.ResumeTiming();
+        }
+        run->press();
+    }
+}
+
+void BM_PressWithExaminer(benchmark::State &state)
+{
+    pressThrough<Presses>(state);
+}
+BENCHMARK(BM_PressWithExaminer);
+
+// The same window, its buttons rewired to make the same changes Form1's
+// handlers make, from texts read beforehand: no examiner, no file.
+class WidgetsOnly : public Presses
+{
+public:
+    WidgetsOnly()
+    {
+        Examiner examiner;
+        examiner.Begin();
+        for (Question &question : m_questions) {
+            question = std::get<Question>(examiner.Advance());
+            examiner.CheckAnswer({});
+        }
+        m_result = std::get<Result>(examiner.Advance());
+
+        Form1 &f = form();
+        const auto child = [&f](const char *name) { return f.findChild<QWidget *>(QLatin1String(name)); };
+        auto *label1 = qobject_cast<QLabel *>(child("Label1"));
+        auto *label2 = qobject_cast<QLabel *>(child("Label2"));
+        auto *command1 = qobject_cast<QPushButton *>(child("Command1"));
+        auto *command2 = qobject_cast<QPushButton *>(child("Command2"));
+        QWidget *image1 = child("Image1");
+        QWidget *image2 = child("Image2");
+        auto *group = f.findChild<QButtonGroup *>();
+        std::array<OptionButton *, 4> options;
+        for (int n = 0; n < 4; ++n)
+            options[n] = qobject_cast<OptionButton *>(child(("Option" + std::to_string(n + 1)).c_str()));
+        QObject::disconnect(command1, &QPushButton::clicked, nullptr, nullptr);
+        QObject::disconnect(command2, &QPushButton::clicked, nullptr, nullptr);
+
+        QObject::connect(command1, &QPushButton::clicked, command1, [=, this] {
+            command1->hide();
+            command2->show();
+            image1->hide();
+            command1->setText(QStringLiteral("Дальше"));
+            for (OptionButton *option : options)
+                option->show();
+            group->setExclusive(false);
+            for (OptionButton *option : options)
+                option->setChecked(false);
+            group->setExclusive(true);
+            if (m_next < int(m_questions.size())) {
+                const Question &q = m_questions[m_next++];
+                label1->setText(q.text);
+                for (int n = 0; n < 4; ++n)
+                    options[n]->setCaption(q.options[n]);
+                options[0]->setFocus();
+                return;
+            }
+            for (OptionButton *option : options)
+                option->hide();
+            label1->setText(m_result.ResultText);
+            command1->hide();
+            command2->hide();
+            label2->show();
+            image2->show();
+            label2->setText(m_result.GradeText);
+        });
+        QObject::connect(command2, &QPushButton::clicked, command2, [=] {
+            benchmark::DoNotOptimize(group->checkedId());
+            command2->hide();
+            command1->show();
+            command1->setFocus();
+        });
+    }
+
+private:
+    std::array<Question, Examiner::QuestionCount> m_questions;
+    Result m_result;
+    int m_next = 0;
+};
+
+void BM_PressWidgetsOnly(benchmark::State &state)
+{
+    pressThrough<WidgetsOnly>(state);
+}
+BENCHMARK(BM_PressWidgetsOnly);
+
+// Items read per second from a large file: five lines and a field at a time.
+void BM_ReadItems(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    constexpr int questions = 20'000;
+    {
+        QFile file(TestFile::FileName);
+        file.open(QIODevice::WriteOnly);
+        QStringEncoder encode("windows-1251");
+        const QByteArray block = encode(QStringLiteral(
+            "Сколько битов в одном байте, если считать по-школьному?\r\n2\r\n4\r\n8\r\n16\r\n3\r\n"));
+        for (int n = 0; n < questions; ++n)
+            file.write(block);
+    }
+    for (auto _ : state) {
+        TestFile file;
+        file.Open();
+        for (int n = 0; n < questions; ++n) {
+            for (int line = 0; line < 5; ++line)
+                benchmark::DoNotOptimize(file.ReadLine());
+            benchmark::DoNotOptimize(file.ReadField());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * questions * 6);
+}
+BENCHMARK(BM_ReadItems)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Form1::setUpApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
