@@ -17,14 +17,28 @@ bool isBlank(QChar c)
 
 const QString TestFile::FileName = QStringLiteral("тестирование.txt");
 
-void TestFile::Open()
+void TestFile::Open(const QString &path)
 {
-    const QFileInfo info(FileName);
+    m_name = path;
+    const QFileInfo info(path);
     if (!info.exists())
-        throw Failure(Failure::Kind::FileNotFound, FileName);
-    m_file.setFileName(FileName);
+        throw Failure(Failure::Kind::FileNotFound, m_name);
+    m_file.setFileName(path);
     if (info.isDir() || !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(Failure::Kind::CannotRead, FileName);
+        throw Failure(Failure::Kind::CannotRead, m_name);
+    // The first block decides the encoding.
+    QByteArray block = readBlock();
+    m_decoder.emplace(block);
+    m_buffer = m_decoder->decode(block, m_fileEnded);
+}
+
+QByteArray TestFile::readBlock()
+{
+    QByteArray block = m_file.read(blockSize);
+    if (m_file.error() != QFileDevice::NoError)
+        throw Failure(Failure::Kind::CannotRead, m_name);
+    m_fileEnded = block.isEmpty();
+    return block;
 }
 
 // Makes sure at least one unread character is in the buffer, reading and
@@ -34,12 +48,7 @@ bool TestFile::available()
     while (m_pos >= m_buffer.size()) {
         if (m_fileEnded)
             return false;
-        QByteArray block = m_file.read(blockSize);
-        if (m_file.error() != QFileDevice::NoError)
-            throw Failure(Failure::Kind::CannotRead, FileName);
-        m_fileEnded = block.isEmpty();
-        if (!m_decoder)
-            m_decoder.emplace(block);
+        const QByteArray block = readBlock();
         m_buffer = m_decoder->decode(block, m_fileEnded);
         m_pos = 0;
     }
@@ -49,7 +58,7 @@ bool TestFile::available()
 void TestFile::requireMore()
 {
     if (!available())
-        throw Failure(Failure::Kind::PastEnd, FileName);
+        throw Failure(Failure::Kind::PastEnd, m_name);
 }
 
 // Consumes characters up to, not including, the first of stops or the end of the file.
@@ -70,19 +79,24 @@ QString TestFile::takeUntil(QStringView stops)
 
 void TestFile::endLine()
 {
+    m_lastEnd = End::FileEnd;
     if (available() && m_buffer[m_pos] == u'\r') {
         ++m_pos;
         if (available() && m_buffer[m_pos] == u'\n')
             ++m_pos;
+        ++m_line;
+        m_lastEnd = End::LineEnd;
     }
 }
 
 void TestFile::endField()
 {
-    if (available() && m_buffer[m_pos] == u',')
+    if (available() && m_buffer[m_pos] == u',') {
         ++m_pos;
-    else
+        m_lastEnd = End::Comma;
+    } else {
         endLine();
+    }
 }
 
 QString TestFile::ReadLine()

@@ -21,22 +21,36 @@ class TestFile
 public:
     static const QString FileName;
 
-    void Open();
+    // What ended the last read.
+    enum class End { Comma, LineEnd, FileEnd };
+
+    // The quiz opens FileName; the checker may name another file.
+    void Open(const QString &path = FileName);
     // The next field: up to a comma or a line end, which is consumed.
     QString ReadField();
     // The rest of the current line, without its line end.
     QString ReadLine();
 
+    // For the checker: nothing here changes what the reads yield.
+    bool atEnd() { return !available(); }
+    qint64 line() const noexcept { return m_line; } // of the read position, from 1
+    End lastEnd() const noexcept { return m_lastEnd; }
+    TextDecoder::Encoding encoding() const { return m_decoder->encoding(); }
+
 private:
+    QByteArray readBlock();
     bool available();
     void requireMore();
     QString takeUntil(QStringView stops);
     void endLine();
     void endField();
 
+    QString m_name;
     QFile m_file;
-    std::optional<TextDecoder> m_decoder;
+    std::optional<TextDecoder> m_decoder; // made from the first block
     bool m_fileEnded = false;
     QString m_buffer; // decoded text; what lies before m_pos is consumed
     qsizetype m_pos = 0;
+    qint64 m_line = 1;
+    End m_lastEnd = End::FileEnd;
 };

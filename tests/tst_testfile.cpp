@@ -134,6 +134,7 @@ struct EncodingCase
 {
     const char *name;
     QByteArray (*encode)(const QString &);
+    TextDecoder::Encoding detected;
 };
 
 void PrintTo(const EncodingCase &c, std::ostream *out)
@@ -149,11 +150,11 @@ QByteArray utf16(const QString &text, bool bigEndian)
 }
 
 const EncodingCase encodings[] = {
-    {"Windows1251", windows1251},
-    {"Utf8", [](const QString &t) { return t.toUtf8(); }},
-    {"Utf8WithMark", [](const QString &t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
-    {"Utf16LE", [](const QString &t) { return utf16(t, false); }},
-    {"Utf16BE", [](const QString &t) { return utf16(t, true); }},
+    {"Windows1251", windows1251, TextDecoder::Encoding::Windows1251},
+    {"Utf8", [](const QString &t) { return t.toUtf8(); }, TextDecoder::Encoding::Utf8},
+    {"Utf8WithMark", [](const QString &t) { return "\xEF\xBB\xBF" + t.toUtf8(); }, TextDecoder::Encoding::Utf8},
+    {"Utf16LE", [](const QString &t) { return utf16(t, false); }, TextDecoder::Encoding::Utf16LE},
+    {"Utf16BE", [](const QString &t) { return utf16(t, true); }, TextDecoder::Encoding::Utf16BE},
 };
 
 class Encodings : public testing::TestWithParam<EncodingCase>
@@ -172,6 +173,7 @@ TEST_P(Encodings, GiveTheSameItems)
 
     TestFile file;
     file.Open();
+    EXPECT_EQ(file.encoding(), GetParam().detected);
     EXPECT_EQ(file.ReadField(), u"Тест, «ё» и №"_qs); // no byte-order mark in the title
     for (int n = 0; n < 3; ++n) {
         EXPECT_EQ(file.ReadLine(), n == 0 ? withDelimiters[1] : lines[6 * n + 1]);
@@ -244,6 +246,38 @@ INSTANTIATE_TEST_SUITE_P(TestFile, Bytes, testing::Values(
     BytesCase{"HundredThousandCommasOnTitleLine", QByteArray(100'000, ',') + "\r\nq\r\n",
               {{F, u""_qs}, {L, QString(99'999, u',')}, {L, u"q"_qs}}}
 ), [](const testing::TestParamInfo<BytesCase> &info) { return std::string(info.param.name); });
+
+// What the checker learns beside the values: the line of the read position
+// and what ended each read. Only CR and CR LF count as line ends.
+TEST(TestFile, TellsLineAndEndOfEachRead)
+{
+    TestDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв"_qs));
+    TestFile file;
+    file.Open(u"тестирование.txt"_qs);
+    const std::tuple<Read, QString, qint64, TestFile::End> reads[] = {
+        {F, u"Тест"_qs, 1, TestFile::End::Comma},
+        {L, u" x"_qs, 2, TestFile::End::LineEnd},
+        {F, u"а"_qs, 3, TestFile::End::LineEnd},
+        {L, u"б\nв"_qs, 3, TestFile::End::FileEnd},
+    };
+    for (const auto &[kind, value, line, end] : reads) {
+        EXPECT_FALSE(file.atEnd());
+        EXPECT_EQ(read(file, kind), value);
+        EXPECT_EQ(file.line(), line);
+        EXPECT_EQ(file.lastEnd(), end);
+    }
+    EXPECT_TRUE(file.atEnd());
+}
+
+TEST(TestFile, OpensAnotherNameWhenTold)
+{
+    TestDir dir;
+    dir.write("a\r\n", u"другой.txt"_qs);
+    TestFile file;
+    file.Open(u"другой.txt"_qs);
+    EXPECT_EQ(file.ReadLine(), u"a"_qs);
+    EXPECT_EQ(failureOf([&] { file.ReadLine(); }).message(), u"Чтение за концом файла: другой.txt"_qs);
+}
 
 TEST(TestFile, AsciiFirstBlockMeansWindows1251)
 {
