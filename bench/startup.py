@@ -66,7 +66,7 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
     example = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", NAME)
     firstframe = os.path.join(build, "bench", "firstframe")
-    quiz = [os.path.join(build, "quiz")]
+    quiz = [os.path.join(build, "testirovanie")]
     baseline = [os.path.join(build, "bench", "bench_baseline")]
     env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "QT_", "AT_SPI"))}
     env["LC_ALL"] = "C.UTF-8"

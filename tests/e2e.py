@@ -300,9 +300,9 @@ def run(quiz_path, case, example):
         if case == "unreadable" and os.geteuid() == 0:
             # root reads anything: the program runs as nobody, from a copy it may read
             os.chmod(workdir, 0o755)
-            shutil.copy(quiz_path, os.path.join(workdir, "quiz"))
+            shutil.copy(quiz_path, os.path.join(workdir, "testirovanie"))
             command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                       os.path.join(workdir, "quiz")]
+                       os.path.join(workdir, "testirovanie")]
             if subprocess.run(command[:-1] + ["true"]).returncode != 0:
                 print("skipped: cannot run as an unprivileged user here")
                 return SKIPPED
