@@ -85,9 +85,10 @@ Form1::Form1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
+    // From pixmaps: a file name would make Qt look through its icon engine plugins first.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/icon16.png"));
-    icon.addFile(QStringLiteral(":/pictures/icon32.png"));
+    icon.addPixmap(QPixmap(QStringLiteral(":/pictures/icon16.png")));
+    icon.addPixmap(QPixmap(QStringLiteral(":/pictures/icon32.png")));
     setWindowIcon(icon);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, background);
