@@ -18,24 +18,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from xserver import start_xvfb  # noqa: E402
+
 FACE_PIXEL = ["440", "352", "C0C0C0"]
 NAME = "тестирование.txt"
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
-                             "-nolisten", "tcp", "-noreset"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            sys.exit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return xvfb, ":" + number.decode().strip()
 
 
 def measure(firstframe, command, cwd, env):
@@ -83,7 +70,8 @@ def main():
             filler = ("Строка после теста, которую программа не читает. " * 20 + "\r\n").encode("cp1251") * 1000
             for _ in range(200 * 1024 * 1024 // len(filler) + 1):
                 target.write(filler)
-        xvfb, display = start_xvfb()
+        xvfb, number = start_xvfb()
+        display = ":%d" % number
         env["DISPLAY"] = display
         print("%d rounds, %s\n" % (rounds, display))
         compare("quiz, example test", lambda: measure(firstframe, quiz, small, env),

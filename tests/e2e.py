@@ -22,6 +22,8 @@ import sys
 import tempfile
 import time
 
+from xserver import start_xvfb
+
 GREY = (0xE0, 0xE0, 0xE0)
 FACE = (0xC0, 0xC0, 0xC0)
 BUTTON = (536, 380)               # the centre of Command1 and Command2
@@ -227,22 +229,6 @@ class Screen:
             data=(32, [self.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
         self.x.flush()
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
-                             "-nolisten", "tcp", "-noreset"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            fail("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return xvfb, int(number)
 
 
 def peak_memory_mib(pid):
