@@ -128,12 +128,14 @@ def nothing(workdir, example):
     pass
 
 
-LOAD = -1  # the failure comes before the window is shown
+LOAD = -1   # the failure comes before the window is shown
+CLOSE = -2  # no failure: the window is closed in the middle of the test
 
-# name: (make the folder, LOAD or the presses that succeed before the failing one,
+# name: (make the folder, LOAD, CLOSE or the presses that succeed before the failing one,
 #        or None when the whole test runs; the highest peak memory allowed in MiB or None)
 CASES = {
     "whole":                (example_then(b""), None, None),
+    "closed_mid_test":      (example_then(b""), CLOSE, None),
     "no_file":              (nothing, LOAD, None),
     "directory":            (directory, LOAD, None),
     "unreadable":           (unreadable, LOAD, None),
@@ -301,6 +303,14 @@ def run(quiz_path, case, example):
 
         form = screen.wait("the window", lambda: screen.mapped("Form1"))
         screen.wait("the first frame", lambda: screen.pixel(form, *BUTTON_FACE) == FACE)
+        if presses == CLOSE:
+            for done in range(3):  # Start, Answer, Next: question 2 on screen
+                screen.wait("press %d" % (done + 1), press(screen, form, done))
+            screen.close(form)
+            status = quiz.wait(timeout=timeout)
+            if status != 0 or screen.mapped("Ошибка"):
+                fail("closing in the middle of the test: status %d, or a message" % status)
+            return 0
         if presses is not None:
             for done in range(presses):
                 option = OPTION_TOPS[0] + 25
