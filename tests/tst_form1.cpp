@@ -4,10 +4,8 @@
 #include "testdir.h"
 
 #include <QAccessible>
-#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QtTest>
 
 namespace {
