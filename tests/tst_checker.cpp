@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Kind = Checker::Finding::Kind;
 
-const QStringList keys{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs, u"2"_qs};
+const QStringList keys{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s};
 
 struct FindingCase
 {
@@ -48,72 +50,72 @@ TEST_P(Findings, NameTheLineAndSetTheExitStatus)
 {
     const FindingCase &c = GetParam();
     TestDir dir(c.file());
-    const Checker::Report report = Checker::check(u"тестирование.txt"_qs);
+    const Checker::Report report = Checker::check(u"тестирование.txt"_s);
     const auto found = std::find_if(report.findings.begin(), report.findings.end(),
                                     [&](const Checker::Finding &f) { return f.kind == c.kind; });
-    ASSERT_NE(found, report.findings.end()) << Checker::format(u"тестирование.txt"_qs, report).toStdString();
+    ASSERT_NE(found, report.findings.end()) << Checker::format(u"тестирование.txt"_s, report).toStdString();
     EXPECT_EQ(found->line, c.line);
     EXPECT_TRUE(found->text.contains(c.words)) << found->text.toStdString();
     EXPECT_EQ(report.exitStatus(), c.exitStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checker, Findings, testing::Values(
-    FindingCase{"KeyNotADigit", edited([](QStringList &l) { l[18] = u"5"_qs; }),
-                Kind::BadKey, 19, u"вопроса 3 — «5»"_qs, 1},
-    FindingCase{"KeyWithFullStop", edited([](QStringList &l) { l[60] = u"2."_qs; }),
-                Kind::BadKey, 61, u"вопроса 10"_qs, 1},
-    FindingCase{"CommaInTitle", edited([](QStringList &l) { l[0] = u"Тест, 7 класс"_qs; }),
-                Kind::CommaEnded, 1, u"двойные кавычки"_qs, 1},
-    FindingCase{"CommaInKeyLine", edited([](QStringList &l) { l[12] = u"2, верно"_qs; }),
-                Kind::CommaEnded, 13, u"ответа вопроса 2"_qs, 1},
+    FindingCase{"KeyNotADigit", edited([](QStringList &l) { l[18] = u"5"_s; }),
+                Kind::BadKey, 19, u"вопроса 3 — «5»"_s, 1},
+    FindingCase{"KeyWithFullStop", edited([](QStringList &l) { l[60] = u"2."_s; }),
+                Kind::BadKey, 61, u"вопроса 10"_s, 1},
+    FindingCase{"CommaInTitle", edited([](QStringList &l) { l[0] = u"Тест, 7 класс"_s; }),
+                Kind::CommaEnded, 1, u"двойные кавычки"_s, 1},
+    FindingCase{"CommaInKeyLine", edited([](QStringList &l) { l[12] = u"2, верно"_s; }),
+                Kind::CommaEnded, 13, u"ответа вопроса 2"_s, 1},
     FindingCase{"LfLineEnds", [] { return windows1251(testLines(keys).join(u'\n')); },
-                Kind::LfLineEnds, 1, u"LF"_qs, 1},
+                Kind::LfLineEnds, 1, u"LF"_s, 1},
     FindingCase{"EndsBeforeAKey", edited([](QStringList &l) { l = l.first(30); }),
-                Kind::EndsEarly, 31, u"«Ответить» на вопросе 5"_qs, 1},
+                Kind::EndsEarly, 31, u"«Ответить» на вопросе 5"_s, 1},
     FindingCase{"EndsInsideOptions", edited([](QStringList &l) { l = l.first(15); }),
-                Kind::EndsEarly, 16, u"вариант 2 вопроса 3"_qs, 1},
+                Kind::EndsEarly, 16, u"вариант 2 вопроса 3"_s, 1},
     FindingCase{"EmptyAfterTitle", edited([](QStringList &l) { l = l.first(1); }),
-                Kind::EndsEarly, 2, u"«Начать»"_qs, 1},
+                Kind::EndsEarly, 2, u"«Начать»"_s, 1},
     FindingCase{"LineMissingInQuestion4", edited([](QStringList &l) { l.removeAt(21); }),
-                Kind::ShiftBegins, 24, u"в вопросе 4 (строки 20–24) не хватает строки"_qs, 1},
-    FindingCase{"LineExtraInQuestion4", edited([](QStringList &l) { l.insert(22, u"лишний вариант"_qs); }),
-                Kind::ShiftBegins, 25, u"в вопросе 4 лишняя строка"_qs, 1},
-    FindingCase{"TextAfterTheLastKey", edited([](QStringList &l) { l << u""_qs << u"Вопрос 11"_qs; }),
-                Kind::TextAfterEnd, 62, u"не читает"_qs, 0}
+                Kind::ShiftBegins, 24, u"в вопросе 4 (строки 20–24) не хватает строки"_s, 1},
+    FindingCase{"LineExtraInQuestion4", edited([](QStringList &l) { l.insert(22, u"лишний вариант"_s); }),
+                Kind::ShiftBegins, 25, u"в вопросе 4 лишняя строка"_s, 1},
+    FindingCase{"TextAfterTheLastKey", edited([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }),
+                Kind::TextAfterEnd, 62, u"не читает"_s, 0}
 ), [](const testing::TestParamInfo<FindingCase> &info) { return std::string(info.param.name); });
 
 TEST(Checker, PassesTheExampleClean)
 {
     TestDir dir;
     const Checker::Report report = Checker::check(QStringLiteral(QUIZ_EXAMPLE));
-    EXPECT_TRUE(report.findings.empty()) << Checker::format(u"example"_qs, report).toStdString();
+    EXPECT_TRUE(report.findings.empty()) << Checker::format(u"example"_s, report).toStdString();
     EXPECT_TRUE(report.complete());
     EXPECT_EQ(report.exitStatus(), 0);
-    EXPECT_EQ(report.encoding, u"Windows-1251"_qs);
+    EXPECT_EQ(report.encoding, u"Windows-1251"_s);
 }
 
 TEST(Checker, ShowsWhatThePupilSeesLineByLine)
 {
     QStringList lines = testLines(keys);
-    lines << u""_qs << u""_qs; // blank lines at the end do no harm
+    lines << u""_s << u""_s; // blank lines at the end do no harm
     TestDir dir(crlfLines(lines).toUtf8());
-    const Checker::Report report = Checker::check(u"тестирование.txt"_qs);
-    EXPECT_EQ(report.encoding, u"UTF-8"_qs);
+    const Checker::Report report = Checker::check(u"тестирование.txt"_s);
+    EXPECT_EQ(report.encoding, u"UTF-8"_s);
     EXPECT_TRUE(report.findings.empty());
     ASSERT_EQ(report.items.size(), 61u);
     for (size_t i = 0; i < report.items.size(); ++i) {
         EXPECT_EQ(report.items[i].value, lines[i]);
         EXPECT_EQ(report.items[i].line, qint64(i + 1));
     }
-    const QString text = Checker::format(u"тестирование.txt"_qs, report);
-    EXPECT_TRUE(text.contains(u"Вопрос 4\n  строка 20: Вопрос 4\n  строка 21:   1) Ответ 4.1\n"_qs)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"  строка 25: правильный ответ: 4\n"_qs));
+    const QString text = Checker::format(u"тестирование.txt"_s, report);
+    EXPECT_TRUE(text.contains(u"Вопрос 4\n  строка 20: Вопрос 4\n  строка 21:   1) Ответ 4.1\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"  строка 25: правильный ответ: 4\n"_s));
 }
 
 TEST(Checker, CannotReadAMissingFile)
 {
     TestDir dir;
-    EXPECT_THROW(Checker::check(u"тестирование.txt"_qs), Failure);
+    EXPECT_THROW(Checker::check(u"тестирование.txt"_s), Failure);
 }
 
 } // namespace

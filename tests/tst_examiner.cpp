@@ -8,9 +8,11 @@
 
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QStringList allOnes(Examiner::QuestionCount, u"1"_qs);
+const QStringList allOnes(Examiner::QuestionCount, u"1"_s);
 
 Question question(const std::variant<Question, Result> &step)
 {
@@ -60,23 +62,23 @@ TEST_P(Grades, FollowFromTheCountOfRightAnswers)
     for (int n = 0; n < GetParam().correct; ++n)
         answers[n] = 1;
     const Result r = run(answers);
-    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = "_qs + QString::number(GetParam().correct));
+    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = "_s + QString::number(GetParam().correct));
     EXPECT_EQ(r.GradeText, GetParam().grade);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examiner, Grades, testing::Values(
-    GradeCase{0, u"Ваша оценка 2"_qs}, GradeCase{1, u"Ваша оценка 2"_qs}, GradeCase{2, u"Ваша оценка 2"_qs},
-    GradeCase{3, u"Ваша оценка 2"_qs}, GradeCase{4, u"Ваша оценка 2"_qs}, GradeCase{5, u"Ваша оценка 3"_qs},
-    GradeCase{6, u"Ваша оценка 3"_qs}, GradeCase{7, u"Ваша оценка 4"_qs}, GradeCase{8, u"Ваша оценка 4"_qs},
-    GradeCase{9, u"Ваша оценка 4"_qs}, GradeCase{10, u"Ваша оценка 5"_qs}));
+    GradeCase{0, u"Ваша оценка 2"_s}, GradeCase{1, u"Ваша оценка 2"_s}, GradeCase{2, u"Ваша оценка 2"_s},
+    GradeCase{3, u"Ваша оценка 2"_s}, GradeCase{4, u"Ваша оценка 2"_s}, GradeCase{5, u"Ваша оценка 3"_s},
+    GradeCase{6, u"Ваша оценка 3"_s}, GradeCase{7, u"Ваша оценка 4"_s}, GradeCase{8, u"Ваша оценка 4"_s},
+    GradeCase{9, u"Ваша оценка 4"_s}, GradeCase{10, u"Ваша оценка 5"_s}));
 
 TEST(Examiner, CountsOnlyTheRightOption)
 {
-    TestDir dir(windows1251(crlfLines(testLines({u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs,
-                                                u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs, u"2"_qs}))));
+    TestDir dir(windows1251(crlfLines(testLines({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s,
+                                                u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}))));
     // Right on questions 1, 2, 4 and 9; wrong option on 3 and 5; nothing on the rest.
     const Result r = run({1, 2, 1, 4, 2, {}, {}, {}, 1, {}});
-    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = 4"_qs);
+    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = 4"_s);
 }
 
 struct KeyCase
@@ -99,7 +101,7 @@ class Keys : public testing::TestWithParam<KeyCase>
 // Question 1 has the key under test; the next question must still be in step.
 TEST_P(Keys, ScoreOnlyAnExactDigitMatchingTheSelection)
 {
-    QStringList lines = testLines(QStringList(Examiner::QuestionCount, u"2"_qs));
+    QStringList lines = testLines(QStringList(Examiner::QuestionCount, u"2"_s));
     lines[6] = GetParam().keyLine;
     TestDir dir(windows1251(crlfLines(lines)));
 
@@ -108,62 +110,62 @@ TEST_P(Keys, ScoreOnlyAnExactDigitMatchingTheSelection)
     question(examiner.Advance());
     examiner.CheckAnswer(GetParam().selected);
     const Question second = question(examiner.Advance());
-    EXPECT_EQ(second.text, u"Вопрос 2"_qs);
+    EXPECT_EQ(second.text, u"Вопрос 2"_s);
     for (int n = 2; n <= Examiner::QuestionCount; ++n) {
         if (n > 2)
             question(examiner.Advance());
         examiner.CheckAnswer({});
     }
     EXPECT_EQ(result(examiner.Advance()).ResultText,
-              u"Количество правильных ответов = "_qs + QString::number(GetParam().scored));
+              u"Количество правильных ответов = "_s + QString::number(GetParam().scored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examiner, Keys, testing::Values(
-    KeyCase{"RightOption", u"3"_qs, 3, 1},
-    KeyCase{"OptionOne", u"1"_qs, 1, 1},
-    KeyCase{"OptionFour", u"4"_qs, 4, 1},
-    KeyCase{"OtherOption", u"3"_qs, 2, 0},
-    KeyCase{"NothingSelected", u"3"_qs, {}, 0},
-    KeyCase{"BlanksAroundKeyAreDropped", u" 1 "_qs, 1, 1},
-    KeyCase{"QuotedKey", u"\"1\""_qs, 1, 1},
-    KeyCase{"LeadingZero", u"01"_qs, 1, 0},
-    KeyCase{"TrailingFullStop", u"1."_qs, 1, 0},
-    KeyCase{"Letter", u"a"_qs, 1, 0},
-    KeyCase{"BlankQuotedDigit", u"\" 1\""_qs, 1, 0},
-    KeyCase{"BlankLine", u""_qs, 1, 0},
-    KeyCase{"NotAnOption", u"5"_qs, 4, 0},
-    KeyCase{"CyrillicLetter", u"З"_qs, 3, 0}
+    KeyCase{"RightOption", u"3"_s, 3, 1},
+    KeyCase{"OptionOne", u"1"_s, 1, 1},
+    KeyCase{"OptionFour", u"4"_s, 4, 1},
+    KeyCase{"OtherOption", u"3"_s, 2, 0},
+    KeyCase{"NothingSelected", u"3"_s, {}, 0},
+    KeyCase{"BlanksAroundKeyAreDropped", u" 1 "_s, 1, 1},
+    KeyCase{"QuotedKey", u"\"1\""_s, 1, 1},
+    KeyCase{"LeadingZero", u"01"_s, 1, 0},
+    KeyCase{"TrailingFullStop", u"1."_s, 1, 0},
+    KeyCase{"Letter", u"a"_s, 1, 0},
+    KeyCase{"BlankQuotedDigit", u"\" 1\""_s, 1, 0},
+    KeyCase{"BlankLine", u""_s, 1, 0},
+    KeyCase{"NotAnOption", u"5"_s, 4, 0},
+    KeyCase{"CyrillicLetter", u"З"_s, 3, 0}
 ), [](const testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
 
 TEST(Examiner, GivesEachQuestionAsWritten)
 {
     TestDir dir(windows1251(crlfLines(testLines(allOnes))));
     Examiner examiner;
-    EXPECT_EQ(examiner.Begin(), u"Тест"_qs);
+    EXPECT_EQ(examiner.Begin(), u"Тест"_s);
     for (int n = 1; n <= Examiner::QuestionCount; ++n) {
         const Question q = question(examiner.Advance());
-        EXPECT_EQ(q.text, QString(u"Вопрос %1"_qs).arg(n));
+        EXPECT_EQ(q.text, QString(u"Вопрос %1"_s).arg(n));
         for (int k = 1; k <= 4; ++k)
-            EXPECT_EQ(q.options[k - 1], QString(u"Ответ %1.%2"_qs).arg(n).arg(k));
+            EXPECT_EQ(q.options[k - 1], QString(u"Ответ %1.%2"_s).arg(n).arg(k));
         examiner.CheckAnswer(1);
     }
     const Result r = result(examiner.Advance());
-    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = 10"_qs);
-    EXPECT_EQ(r.GradeText, u"Ваша оценка 5"_qs);
+    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = 10"_s);
+    EXPECT_EQ(r.GradeText, u"Ваша оценка 5"_s);
 }
 
 TEST(Examiner, CommaInTitleShiftsEveryItem)
 {
     QStringList lines = testLines(allOnes);
-    lines[0] = u"Тест, 7 класс"_qs;
+    lines[0] = u"Тест, 7 класс"_s;
     TestDir dir(windows1251(crlfLines(lines)));
     Examiner examiner;
-    EXPECT_EQ(examiner.Begin(), u"Тест"_qs);
+    EXPECT_EQ(examiner.Begin(), u"Тест"_s);
     const Question first = question(examiner.Advance());
-    EXPECT_EQ(first.text, u" 7 класс"_qs);
-    EXPECT_EQ(first.options, (std::array{u"Вопрос 1"_qs, u"Ответ 1.1"_qs, u"Ответ 1.2"_qs, u"Ответ 1.3"_qs}));
+    EXPECT_EQ(first.text, u" 7 класс"_s);
+    EXPECT_EQ(first.options, (std::array{u"Вопрос 1"_s, u"Ответ 1.1"_s, u"Ответ 1.2"_s, u"Ответ 1.3"_s}));
     examiner.CheckAnswer(1); // the key is read from "Ответ 1.4"
-    EXPECT_EQ(question(examiner.Advance()).text, u"1"_qs);
+    EXPECT_EQ(question(examiner.Advance()).text, u"1"_s);
 }
 
 // Truncating a complete test after each of its lines: the failure comes at the
@@ -206,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Examiner, Truncated, testing::Range(0, 62));
 
 TEST(Examiner, IgnoresWhatFollowsTheLastKey)
 {
-    TestDir dir(windows1251(crlfLines(testLines(allOnes) << u"лишняя строка"_qs << u"1"_qs)));
-    EXPECT_EQ(run(std::vector<OptionNumber>(Examiner::QuestionCount, 1)).GradeText, u"Ваша оценка 5"_qs);
+    TestDir dir(windows1251(crlfLines(testLines(allOnes) << u"лишняя строка"_s << u"1"_s)));
+    EXPECT_EQ(run(std::vector<OptionNumber>(Examiner::QuestionCount, 1)).GradeText, u"Ваша оценка 5"_s);
 }
 
 TEST(Examiner, CompletesWithoutFinalLineEnd)
@@ -215,7 +217,7 @@ TEST(Examiner, CompletesWithoutFinalLineEnd)
     QString text = crlfLines(testLines(allOnes));
     text.chop(2);
     TestDir dir(windows1251(text));
-    EXPECT_EQ(run(std::vector<OptionNumber>(Examiner::QuestionCount, 1)).GradeText, u"Ваша оценка 5"_qs);
+    EXPECT_EQ(run(std::vector<OptionNumber>(Examiner::QuestionCount, 1)).GradeText, u"Ваша оценка 5"_s);
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QStringList controlNames{u"Label1"_qs, u"Command1"_qs, u"Option1"_qs, u"Option2"_qs, u"Option3"_qs,
-                               u"Option4"_qs, u"Label2"_qs, u"Command2"_qs, u"Image1"_qs, u"Image2"_qs};
+const QStringList controlNames{u"Label1"_s, u"Command1"_s, u"Option1"_s, u"Option2"_s, u"Option3"_s,
+                               u"Option4"_s, u"Label2"_s, u"Command2"_s, u"Image1"_s, u"Image2"_s};
 
 const QColor windowGrey(0xE0, 0xE0, 0xE0);
 const QColor faceGrey(0xC0, 0xC0, 0xC0);
@@ -27,7 +29,7 @@ Control *control(const Form1 &form, const QString &name)
 
 QAbstractButton *option(const Form1 &form, int n)
 {
-    return control<QAbstractButton>(form, u"Option"_qs + QString::number(n));
+    return control<QAbstractButton>(form, u"Option"_s + QString::number(n));
 }
 
 // The controls on screen, in the order of controlNames.
@@ -78,7 +80,7 @@ struct Screen
     // How far the box's pixels are, on average, from the picture stretched into it.
     double distanceFrom(const QRect &box, const QString &name) const
     {
-        const QString file = u":/pictures/"_qs + name + (scale > 1 ? u"@2x.jpg"_qs : u".jpg"_qs);
+        const QString file = u":/pictures/"_s + name + (scale > 1 ? u"@2x.jpg"_s : u".jpg"_s);
         const QImage expected = QImage(file).scaled(box.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         double sum = 0;
         int samples = 0;
@@ -177,47 +179,47 @@ void TestForm1::controlsAsCreated()
         return; // the pictures' pixels are checked on screen
     QCOMPARE(caption(form, name), name);
     const QFont font = widget->font();
-    QCOMPARE(font.families().value(0), u"MS Sans Serif"_qs);
+    QCOMPARE(font.families().value(0), u"MS Sans Serif"_s);
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.weight(), QFont::Bold);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
     QVERIFY2(QFontMetrics(font).inFont(u'Ж'), "the face in use has no Cyrillic letters");
-    if (name == u"Label1"_qs) {
+    if (name == u"Label1"_s) {
         // The longest result line fits on one line, as with the designed face.
-        const int width = QFontMetrics(font).horizontalAdvance(u"Количество правильных ответов = 10"_qs);
+        const int width = QFontMetrics(font).horizontalAdvance(u"Количество правильных ответов = 10"_s);
         QVERIFY2(width <= geometry.width(), qPrintable(QString::number(width)));
     }
     if (auto *label = qobject_cast<QLabel *>(widget))
-        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, name == u"Label1"_qs ? Qt::AlignHCenter : Qt::AlignLeft);
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, name == u"Label1"_s ? Qt::AlignHCenter : Qt::AlignLeft);
 }
 
 void TestForm1::windowAsCreated()
 {
     Form1 form;
-    QCOMPARE(form.windowTitle(), u"Form1"_qs);
+    QCOMPARE(form.windowTitle(), u"Form1"_s);
     QCOMPARE(form.size(), QSize(656, 438));
     QVERIFY(!form.windowIcon().isNull());
     QCOMPARE(form.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
     QCOMPARE(checkedOption(form), 0);
-    QVERIFY(!control<QPushButton>(form, u"Command1"_qs)->isDefault());
-    QVERIFY(!control<QPushButton>(form, u"Command2"_qs)->isDefault());
+    QVERIFY(!control<QPushButton>(form, u"Command1"_s)->isDefault());
+    QVERIFY(!control<QPushButton>(form, u"Command2"_s)->isDefault());
 
     // Resizing lays nothing out again.
     form.show();
     form.resize(900, 700);
-    QCOMPARE(control(form, u"Command1"_qs)->geometry(), QRect(432, 344, 209, 73));
+    QCOMPARE(control(form, u"Command1"_s)->geometry(), QRect(432, 344, 209, 73));
     form.resize(300, 200);
-    QCOMPARE(control(form, u"Option4"_qs)->geometry(), QRect(96, 288, 409, 57));
+    QCOMPARE(control(form, u"Option4"_s)->geometry(), QRect(96, 288, 409, 57));
 }
 
 void TestForm1::titleScreen()
 {
-    Run run(testLines(QStringList(10, u"1"_qs)));
-    QCOMPARE(shown(run.form), u"Label1 Command1 Image1"_qs);
-    QCOMPARE(caption(run.form, u"Label1"_qs), u"Тест"_qs);
-    QCOMPARE(caption(run.form, u"Command1"_qs), u"Начать"_qs);
-    QCOMPARE(caption(run.form, u"Command2"_qs), u"Ответить"_qs);
-    QCOMPARE(run.form.windowTitle(), u"Form1"_qs);
+    Run run(testLines(QStringList(10, u"1"_s)));
+    QCOMPARE(shown(run.form), u"Label1 Command1 Image1"_s);
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Тест"_s);
+    QCOMPARE(caption(run.form, u"Command1"_s), u"Начать"_s);
+    QCOMPARE(caption(run.form, u"Command2"_s), u"Ответить"_s);
+    QCOMPARE(run.form.windowTitle(), u"Form1"_s);
 }
 
 void TestForm1::wholeTest_data()
@@ -227,11 +229,11 @@ void TestForm1::wholeTest_data()
     QTest::addColumn<QString>("grade");
 
     // The keys are 1, 2, 3, 4, 1, 2, 3, 4, 1, 2.
-    QTest::newRow("all right") << QList<int>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2} << u"10"_qs << u"5"_qs;
-    QTest::newRow("nothing selected") << QList<int>(10, 0) << u"0"_qs << u"2"_qs;
-    QTest::newRow("seven right") << QList<int>{1, 2, 3, 4, 1, 2, 3, 0, 2, 1} << u"7"_qs << u"4"_qs;
-    QTest::newRow("five right") << QList<int>{1, 0, 3, 0, 1, 0, 3, 0, 1, 0} << u"5"_qs << u"3"_qs;
-    QTest::newRow("four right") << QList<int>{4, 2, 3, 4, 1, 3, 2, 1, 4, 3} << u"4"_qs << u"2"_qs;
+    QTest::newRow("all right") << QList<int>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2} << u"10"_s << u"5"_s;
+    QTest::newRow("nothing selected") << QList<int>(10, 0) << u"0"_s << u"2"_s;
+    QTest::newRow("seven right") << QList<int>{1, 2, 3, 4, 1, 2, 3, 0, 2, 1} << u"7"_s << u"4"_s;
+    QTest::newRow("five right") << QList<int>{1, 0, 3, 0, 1, 0, 3, 0, 1, 0} << u"5"_s << u"3"_s;
+    QTest::newRow("four right") << QList<int>{4, 2, 3, 4, 1, 3, 2, 1, 4, 3} << u"4"_s << u"2"_s;
 }
 
 void TestForm1::wholeTest()
@@ -239,31 +241,31 @@ void TestForm1::wholeTest()
     QFETCH(QList<int>, answers);
     QFETCH(QString, result);
     QFETCH(QString, grade);
-    Run run(testLines({u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs, u"2"_qs}));
+    Run run(testLines({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
     const Form1 &form = run.form;
 
     for (int n = 1; n <= 10; ++n) {
-        click(form, u"Command1"_qs);
-        QCOMPARE(shown(form), u"Label1 Option1 Option2 Option3 Option4 Command2"_qs);
-        QCOMPARE(caption(form, u"Label1"_qs), QString(u"Вопрос %1"_qs).arg(n));
+        click(form, u"Command1"_s);
+        QCOMPARE(shown(form), u"Label1 Option1 Option2 Option3 Option4 Command2"_s);
+        QCOMPARE(caption(form, u"Label1"_s), QString(u"Вопрос %1"_s).arg(n));
         for (int k = 1; k <= 4; ++k)
-            QCOMPARE(caption(form, QString(u"Option%1"_qs).arg(k)), QString(u"Ответ %1.%2"_qs).arg(n).arg(k));
+            QCOMPARE(caption(form, QString(u"Option%1"_s).arg(k)), QString(u"Ответ %1.%2"_s).arg(n).arg(k));
         QCOMPARE(checkedOption(form), 0);
-        QCOMPARE(caption(form, u"Command2"_qs), u"Ответить"_qs);
+        QCOMPARE(caption(form, u"Command2"_s), u"Ответить"_s);
 
         if (answers[n - 1])
             QTest::mouseClick(option(form, answers[n - 1]), Qt::LeftButton);
-        click(form, u"Command2"_qs);
-        QCOMPARE(shown(form), u"Label1 Command1 Option1 Option2 Option3 Option4"_qs);
-        QCOMPARE(caption(form, u"Command1"_qs), u"Дальше"_qs);
+        click(form, u"Command2"_s);
+        QCOMPARE(shown(form), u"Label1 Command1 Option1 Option2 Option3 Option4"_s);
+        QCOMPARE(caption(form, u"Command1"_s), u"Дальше"_s);
         QCOMPARE(checkedOption(form), answers[n - 1]);
-        QCOMPARE(form.windowTitle(), u"Form1"_qs);
+        QCOMPARE(form.windowTitle(), u"Form1"_s);
     }
-    click(form, u"Command1"_qs);
-    QCOMPARE(shown(form), u"Label1 Label2 Image2"_qs);
-    QCOMPARE(caption(form, u"Label1"_qs), u"Количество правильных ответов = "_qs + result);
-    QCOMPARE(caption(form, u"Label2"_qs), u"Ваша оценка "_qs + grade);
-    QCOMPARE(form.windowTitle(), u"Form1"_qs);
+    click(form, u"Command1"_s);
+    QCOMPARE(shown(form), u"Label1 Label2 Image2"_s);
+    QCOMPARE(caption(form, u"Label1"_s), u"Количество правильных ответов = "_s + result);
+    QCOMPARE(caption(form, u"Label2"_s), u"Ваша оценка "_s + grade);
+    QCOMPARE(form.windowTitle(), u"Form1"_s);
     QVERIFY(!form.failure());
 }
 
@@ -272,9 +274,9 @@ void TestForm1::selectionAfterAnswerCountsNothing_data()
     QTest::addColumn<int>("answered");
     QTest::addColumn<int>("changedTo");
     QTest::addColumn<QString>("result");
-    QTest::newRow("right, then wrong") << 1 << 2 << u"1"_qs;
-    QTest::newRow("wrong, then right") << 2 << 1 << u"0"_qs;
-    QTest::newRow("none, then right") << 0 << 1 << u"0"_qs;
+    QTest::newRow("right, then wrong") << 1 << 2 << u"1"_s;
+    QTest::newRow("wrong, then right") << 2 << 1 << u"0"_s;
+    QTest::newRow("none, then right") << 0 << 1 << u"0"_s;
 }
 
 void TestForm1::selectionAfterAnswerCountsNothing()
@@ -282,26 +284,26 @@ void TestForm1::selectionAfterAnswerCountsNothing()
     QFETCH(int, answered);
     QFETCH(int, changedTo);
     QFETCH(QString, result);
-    Run run(testLines(QStringList(10, u"1"_qs)));
-    click(run.form, u"Command1"_qs);
+    Run run(testLines(QStringList(10, u"1"_s)));
+    click(run.form, u"Command1"_s);
     if (answered)
         QTest::mouseClick(option(run.form, answered), Qt::LeftButton);
-    click(run.form, u"Command2"_qs);
+    click(run.form, u"Command2"_s);
     QTest::mouseClick(option(run.form, changedTo), Qt::LeftButton);
     QCOMPARE(checkedOption(run.form), changedTo);
     for (int n = 2; n <= 10; ++n) {
-        click(run.form, u"Command1"_qs);
+        click(run.form, u"Command1"_s);
         QCOMPARE(checkedOption(run.form), 0);
-        click(run.form, u"Command2"_qs);
+        click(run.form, u"Command2"_s);
     }
-    click(run.form, u"Command1"_qs);
-    QCOMPARE(caption(run.form, u"Label1"_qs), u"Количество правильных ответов = "_qs + result);
+    click(run.form, u"Command1"_s);
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = "_s + result);
 }
 
 void TestForm1::optionBoxTakesClicksAnywhere()
 {
-    Run run(testLines(QStringList(10, u"1"_qs)));
-    click(run.form, u"Command1"_qs);
+    Run run(testLines(QStringList(10, u"1"_s)));
+    click(run.form, u"Command1"_s);
     for (int n : {2, 4, 1}) {
         // Far to the right of the short caption, and near the box's bottom edge.
         QAbstractButton *box = option(run.form, n);
@@ -312,15 +314,15 @@ void TestForm1::optionBoxTakesClicksAnywhere()
 
 void TestForm1::textsShownAsWritten()
 {
-    QStringList lines = testLines(QStringList(10, u"1"_qs));
-    lines[0] = u"<b></b>"_qs;
-    lines[2] = u"Tom && Jerry"_qs;
-    lines[3] = u"&Alt"_qs;
+    QStringList lines = testLines(QStringList(10, u"1"_s));
+    lines[0] = u"<b></b>"_s;
+    lines[2] = u"Tom && Jerry"_s;
+    lines[3] = u"&Alt"_s;
     Run run(lines);
 
     // As markup the title would be empty; as plain text it shows its seven characters.
-    QCOMPARE(caption(run.form, u"Label1"_qs), u"<b></b>"_qs);
-    const QRect title = control(run.form, u"Label1"_qs)->geometry();
+    QCOMPARE(caption(run.form, u"Label1"_s), u"<b></b>"_s);
+    const QRect title = control(run.form, u"Label1"_s)->geometry();
     const Screen screen(run.form);
     bool ink = false;
     for (int y = title.top(); y <= title.bottom() && !ink; ++y) {
@@ -329,9 +331,9 @@ void TestForm1::textsShownAsWritten()
     }
     QVERIFY2(ink, "the title shows nothing");
 
-    click(run.form, u"Command1"_qs);
-    QCOMPARE(accessibleName(option(run.form, 1)), u"Tom && Jerry"_qs);
-    QCOMPARE(accessibleName(option(run.form, 2)), u"&Alt"_qs);
+    click(run.form, u"Command1"_s);
+    QCOMPARE(accessibleName(option(run.form, 1)), u"Tom && Jerry"_s);
+    QCOMPARE(accessibleName(option(run.form, 2)), u"&Alt"_s);
     QVERIFY(option(run.form, 2)->shortcut().isEmpty());
     QTest::keyClick(&run.form, Qt::Key_A, Qt::AltModifier);
     QCOMPARE(checkedOption(run.form), 0);
@@ -342,16 +344,16 @@ void TestForm1::trickyTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown"); // what the controls hold: the text, or its beginning
     const auto row = [](const char *name, const QString &text) { QTest::newRow(name) << text << text; };
-    row("markup", u"<b>bold</b> <i>x</i>"_qs);
-    row("image tag", u"<img src=file:///etc/passwd>"_qs);
-    row("doubled ampersand", u"&&"_qs);
-    row("shortcut marker", u"&Alt"_qs);
-    row("long word", u"Оченьдлинноеслово"_qs.repeated(30));
-    row("right to left", u"שלום עולם"_qs);
-    row("combining marks", u"й\u0306 e\u0301 ё"_qs);
-    row("emoji", u"😀 👍🏽"_qs);
-    row("NUL and control characters", QString(u"а\0б\u0098в"_qs));
-    const QString huge = u"слово "_qs.repeated(20'000);
+    row("markup", u"<b>bold</b> <i>x</i>"_s);
+    row("image tag", u"<img src=file:///etc/passwd>"_s);
+    row("doubled ampersand", u"&&"_s);
+    row("shortcut marker", u"&Alt"_s);
+    row("long word", u"Оченьдлинноеслово"_s.repeated(30));
+    row("right to left", u"שלום עולם"_s);
+    row("combining marks", u"й\u0306 e\u0301 ё"_s);
+    row("emoji", u"😀 👍🏽"_s);
+    row("NUL and control characters", QString(u"а\0б\u0098в"_s));
+    const QString huge = u"слово "_s.repeated(20'000);
     QTest::newRow("longer than any box can show") << huge << huge.left(4096);
 }
 
@@ -361,37 +363,37 @@ void TestForm1::trickyTexts()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QStringList lines = testLines(QStringList(10, u"1"_qs));
+    QStringList lines = testLines(QStringList(10, u"1"_s));
     for (int line = 1; line <= 5; ++line)
         lines[line] = text;
     lines[0] = u'"' + text + u'"';
     Run run(crlfLines(lines).toUtf8());
     const Form1 &form = run.form;
-    QCOMPARE(accessibleName(control(form, u"Label1"_qs)), shown);
-    click(form, u"Command1"_qs);
-    QCOMPARE(accessibleName(control(form, u"Label1"_qs)), shown);
+    QCOMPARE(accessibleName(control(form, u"Label1"_s)), shown);
+    click(form, u"Command1"_s);
+    QCOMPARE(accessibleName(control(form, u"Label1"_s)), shown);
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(accessibleName(option(form, n)), shown);
-    click(form, u"Command2"_qs);
-    click(form, u"Command1"_qs);
-    QCOMPARE(caption(form, u"Label1"_qs), u"Вопрос 2"_qs); // still in step
+    click(form, u"Command2"_s);
+    click(form, u"Command1"_s);
+    QCOMPARE(caption(form, u"Label1"_s), u"Вопрос 2"_s); // still in step
 }
 
 void TestForm1::accessibleNames()
 {
-    Run run(testLines(QStringList(10, u"1"_qs)));
-    QCOMPARE(accessibleName(control(run.form, u"Label1"_qs)), u"Тест"_qs);
-    QCOMPARE(accessibleName(control(run.form, u"Command1"_qs)), u"Начать"_qs);
-    for (const QString &picture : {u"Image1"_qs, u"Image2"_qs}) {
+    Run run(testLines(QStringList(10, u"1"_s)));
+    QCOMPARE(accessibleName(control(run.form, u"Label1"_s)), u"Тест"_s);
+    QCOMPARE(accessibleName(control(run.form, u"Command1"_s)), u"Начать"_s);
+    for (const QString &picture : {u"Image1"_s, u"Image2"_s}) {
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control(run.form, picture));
         QVERIFY(face);
         QCOMPARE(face->role(), QAccessible::Graphic);
-        QVERIFY(face->text(QAccessible::Name).contains(u"Ноутбук"_qs));
+        QVERIFY(face->text(QAccessible::Name).contains(u"Ноутбук"_s));
     }
-    click(run.form, u"Command1"_qs);
-    QCOMPARE(accessibleName(control(run.form, u"Label1"_qs)), u"Вопрос 1"_qs);
-    QCOMPARE(accessibleName(option(run.form, 3)), u"Ответ 1.3"_qs);
-    QCOMPARE(accessibleName(control(run.form, u"Command2"_qs)), u"Ответить"_qs);
+    click(run.form, u"Command1"_s);
+    QCOMPARE(accessibleName(control(run.form, u"Label1"_s)), u"Вопрос 1"_s);
+    QCOMPARE(accessibleName(option(run.form, 3)), u"Ответ 1.3"_s);
+    QCOMPARE(accessibleName(control(run.form, u"Command2"_s)), u"Ответить"_s);
 }
 
 void TestForm1::keyboardOrder()
@@ -402,7 +404,7 @@ void TestForm1::keyboardOrder()
         if (w->focusPolicy() & Qt::TabFocus)
             order << w->objectName();
     }
-    QCOMPARE(order.join(u' '), u"Command1 Option1 Option2 Option3 Option4 Command2"_qs);
+    QCOMPARE(order.join(u' '), u"Command1 Option1 Option2 Option3 Option4 Command2"_s);
 }
 
 // A pupil who uses no mouse: Space presses the focused button, the arrow keys
@@ -410,10 +412,10 @@ void TestForm1::keyboardOrder()
 // and visible there.
 void TestForm1::keyboardAlone()
 {
-    Run run(testLines(QStringList(10, u"2"_qs)));
+    Run run(testLines(QStringList(10, u"2"_s)));
     run.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&run.form));
-    QWidget *command1 = control(run.form, u"Command1"_qs);
+    QWidget *command1 = control(run.form, u"Command1"_s);
     QTest::keyClick(&run.form, Qt::Key_Tab); // from nowhere to Start
     QCOMPARE(QApplication::focusWidget(), command1);
     const QColor highlight = command1->palette().color(QPalette::Highlight);
@@ -426,18 +428,18 @@ void TestForm1::keyboardAlone()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(checkedOption(run.form), 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command2"_qs));
+        QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command2"_s));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Answer
         QCOMPARE(QApplication::focusWidget(), command1);
         QCOMPARE(Screen(run.form).at(432, 380), highlight);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(caption(run.form, u"Label1"_qs), u"Количество правильных ответов = 10"_qs);
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
 }
 
 void TestForm1::colours()
 {
-    Run run(testLines(QStringList(10, u"1"_qs)));
+    Run run(testLines(QStringList(10, u"1"_s)));
     {
         const Screen screen(run.form);
         QCOMPARE(screen.at(3, 3), windowGrey);     // the window
@@ -447,7 +449,7 @@ void TestForm1::colours()
             QCOMPARE(screen.at(p.x(), p.y()), faceGrey);
         QVERIFY(screen.at(432, 380).lightness() < faceGrey.lightness()); // its border
     }
-    click(run.form, u"Command1"_qs);
+    click(run.form, u"Command1"_s);
     const Screen screen(run.form);
     for (const QPoint p : {QPoint(98, 106), QPoint(500, 150), QPoint(450, 190), QPoint(450, 250), QPoint(450, 320)})
         QCOMPARE(screen.at(p.x(), p.y()), windowGrey); // the option boxes
@@ -456,26 +458,26 @@ void TestForm1::colours()
 
 void TestForm1::pictures()
 {
-    Run run(testLines(QStringList(10, u"1"_qs)));
-    const QRect image1 = control(run.form, u"Image1"_qs)->geometry();
-    QVERIFY(Screen(run.form).distanceFrom(image1, u"picture1"_qs) < 4);
+    Run run(testLines(QStringList(10, u"1"_s)));
+    const QRect image1 = control(run.form, u"Image1"_s)->geometry();
+    QVERIFY(Screen(run.form).distanceFrom(image1, u"picture1"_s) < 4);
     for (int n = 1; n <= 10; ++n) {
-        click(run.form, u"Command1"_qs);
-        click(run.form, u"Command2"_qs);
+        click(run.form, u"Command1"_s);
+        click(run.form, u"Command2"_s);
     }
-    click(run.form, u"Command1"_qs);
+    click(run.form, u"Command1"_s);
     const Screen screen(run.form);
-    const QRect image2 = control(run.form, u"Image2"_qs)->geometry();
-    QVERIFY(screen.distanceFrom(image2, u"picture2"_qs) < 4);
-    QVERIFY(screen.distanceFrom(image2, u"picture1"_qs) > 20); // the check can tell them apart
+    const QRect image2 = control(run.form, u"Image2"_s)->geometry();
+    QVERIFY(screen.distanceFrom(image2, u"picture2"_s) < 4);
+    QVERIFY(screen.distanceFrom(image2, u"picture1"_s) > 20); // the check can tell them apart
 }
 
 void TestForm1::picturesDecodeAtTheirSizes()
 {
-    QCOMPARE(QImage(u":/pictures/picture1.jpg"_qs).size(), QSize(300, 328));
-    QCOMPARE(QImage(u":/pictures/picture2.jpg"_qs).size(), QSize(576, 450));
-    QCOMPARE(QImage(u":/pictures/picture1@2x.jpg"_qs).size(), QSize(600, 656));
-    QCOMPARE(QImage(u":/pictures/picture2@2x.jpg"_qs).size(), QSize(1152, 900));
+    QCOMPARE(QImage(u":/pictures/picture1.jpg"_s).size(), QSize(300, 328));
+    QCOMPARE(QImage(u":/pictures/picture2.jpg"_s).size(), QSize(576, 450));
+    QCOMPARE(QImage(u":/pictures/picture1@2x.jpg"_s).size(), QSize(600, 656));
+    QCOMPARE(QImage(u":/pictures/picture2@2x.jpg"_s).size(), QSize(1152, 900));
 }
 
 void TestForm1::shortFileFailsAtThePress_data()
@@ -493,13 +495,13 @@ void TestForm1::shortFileFailsAtThePress()
 {
     QFETCH(int, lines);
     QFETCH(int, presses);
-    Run run(testLines(QStringList(10, u"1"_qs)).first(lines));
+    Run run(testLines(QStringList(10, u"1"_s)).first(lines));
     for (int press = 0; press < presses; ++press)
-        click(run.form, press % 2 ? u"Command2"_qs : u"Command1"_qs);
+        click(run.form, press % 2 ? u"Command2"_s : u"Command1"_s);
     QVERIFY(!run.form.failure());
     QVERIFY(run.form.isVisible());
 
-    click(run.form, presses % 2 ? u"Command2"_qs : u"Command1"_qs);
+    click(run.form, presses % 2 ? u"Command2"_s : u"Command1"_s);
     QVERIFY(run.form.failure());
     QVERIFY(!run.form.isVisible());
     try {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class Read { Field, Line };
@@ -81,52 +83,52 @@ TEST_P(Reads, YieldValuesAndEndAtEndOfFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFile, Reads, testing::Values(
-    ReadCase{"TitleThenLine", u"Тест по информатике\r\nЧто такое бит?\r\n"_qs,
-             {{F, u"Тест по информатике"_qs}, {L, u"Что такое бит?"_qs}}},
-    ReadCase{"TitleWithCommaEndsAtComma", u"Тест, часть 1\r\nВопрос\r\n"_qs,
-             {{F, u"Тест"_qs}, {L, u" часть 1"_qs}, {L, u"Вопрос"_qs}}},
-    ReadCase{"QuotedTitleKeepsComma", u"\"Тест, часть 1\"\r\nВопрос\r\n"_qs,
-             {{F, u"Тест, часть 1"_qs}, {L, u"Вопрос"_qs}}},
-    ReadCase{"BlankKeyLineIsEmptyField", u"\r\nВопрос 2\r\n"_qs,
-             {{F, u""_qs}, {L, u"Вопрос 2"_qs}}},
-    ReadCase{"KeyWithCommaLeavesRestForNextRead", u"3,Следующий вопрос\r\nОтвет\r\n"_qs,
-             {{F, u"3"_qs}, {L, u"Следующий вопрос"_qs}, {L, u"Ответ"_qs}}},
-    ReadCase{"LineKeepsCommasQuotesAndBlanks", u"  Что такое \"бит\", и зачем он?  \r\n"_qs,
-             {{L, u"  Что такое \"бит\", и зачем он?  "_qs}}},
-    ReadCase{"LoneLfIsNoLineEnd", u"а\nб\nв\n"_qs,
-             {{L, u"а\nб\nв\n"_qs}}},
-    ReadCase{"LoneLfIsNoFieldEnd", u"а\nб,в\n"_qs,
-             {{F, u"а\nб"_qs}, {F, u"в\n"_qs}}},
-    ReadCase{"LoneCrEndsLine", u"а\rб\r\n"_qs,
-             {{L, u"а"_qs}, {L, u"б"_qs}}},
-    ReadCase{"LastLineNeedsNoLineEnd", u"а\r\nб"_qs,
-             {{L, u"а"_qs}, {L, u"б"_qs}}},
-    ReadCase{"LastFieldNeedsNoLineEnd", u"4"_qs,
-             {{F, u"4"_qs}}},
-    ReadCase{"BlankLinesAreEmptyLines", u"а\r\n\r\n\rб"_qs,
-             {{L, u"а"_qs}, {L, u""_qs}, {L, u""_qs}, {L, u"б"_qs}}},
-    ReadCase{"CommaAtEndOfFileEndsFieldAndFile", u"1,"_qs,
-             {{F, u"1"_qs}}},
-    ReadCase{"EmptyFieldsBetweenCommas", u",,\r\n"_qs,
-             {{F, u""_qs}, {F, u""_qs}, {F, u""_qs}}},
-    ReadCase{"FieldThenLineOnSameLine", u"1,2,3\r\n1,2,3\r\n"_qs,
-             {{F, u"1"_qs}, {L, u"2,3"_qs}, {L, u"1,2,3"_qs}}},
-    ReadCase{"UnquotedFieldLosesBlanks", u" \t 3 \t\r\n"_qs,
-             {{F, u"3"_qs}}},
-    ReadCase{"QuotedFieldKeepsBlanks", u"\" 3 \"\r\n\"\"\r\n"_qs,
-             {{F, u" 3 "_qs}, {F, u""_qs}}},
-    ReadCase{"QuoteAfterBlanksBeginsField", u"  \"а,б\",в\r\n"_qs,
-             {{F, u"а,б"_qs}, {F, u"в"_qs}}},
-    ReadCase{"TextAfterClosingQuoteIsDropped", u"\"а\" лишнее,б\r\n\"в\"хвост\r\nг\r\n"_qs,
-             {{F, u"а"_qs}, {F, u"б"_qs}, {F, u"в"_qs}, {L, u"г"_qs}}},
-    ReadCase{"QuoteInsideFieldIsOrdinary", u"ab\"c,d\"e\r\n"_qs,
-             {{F, u"ab\"c"_qs}, {F, u"d\"e"_qs}}},
-    ReadCase{"UnclosedQuoteRunsToLineEnd", u"\"а,б \r\nв\r\n"_qs,
-             {{F, u"а,б "_qs}, {L, u"в"_qs}}},
-    ReadCase{"UnclosedQuoteRunsToFileEnd", u"\"а,б"_qs,
-             {{F, u"а,б"_qs}}},
-    ReadCase{"QuoteNeverSpansLines", u"\"а\r\nб\"\r\n"_qs,
-             {{F, u"а"_qs}, {F, u"б\""_qs}}}
+    ReadCase{"TitleThenLine", u"Тест по информатике\r\nЧто такое бит?\r\n"_s,
+             {{F, u"Тест по информатике"_s}, {L, u"Что такое бит?"_s}}},
+    ReadCase{"TitleWithCommaEndsAtComma", u"Тест, часть 1\r\nВопрос\r\n"_s,
+             {{F, u"Тест"_s}, {L, u" часть 1"_s}, {L, u"Вопрос"_s}}},
+    ReadCase{"QuotedTitleKeepsComma", u"\"Тест, часть 1\"\r\nВопрос\r\n"_s,
+             {{F, u"Тест, часть 1"_s}, {L, u"Вопрос"_s}}},
+    ReadCase{"BlankKeyLineIsEmptyField", u"\r\nВопрос 2\r\n"_s,
+             {{F, u""_s}, {L, u"Вопрос 2"_s}}},
+    ReadCase{"KeyWithCommaLeavesRestForNextRead", u"3,Следующий вопрос\r\nОтвет\r\n"_s,
+             {{F, u"3"_s}, {L, u"Следующий вопрос"_s}, {L, u"Ответ"_s}}},
+    ReadCase{"LineKeepsCommasQuotesAndBlanks", u"  Что такое \"бит\", и зачем он?  \r\n"_s,
+             {{L, u"  Что такое \"бит\", и зачем он?  "_s}}},
+    ReadCase{"LoneLfIsNoLineEnd", u"а\nб\nв\n"_s,
+             {{L, u"а\nб\nв\n"_s}}},
+    ReadCase{"LoneLfIsNoFieldEnd", u"а\nб,в\n"_s,
+             {{F, u"а\nб"_s}, {F, u"в\n"_s}}},
+    ReadCase{"LoneCrEndsLine", u"а\rб\r\n"_s,
+             {{L, u"а"_s}, {L, u"б"_s}}},
+    ReadCase{"LastLineNeedsNoLineEnd", u"а\r\nб"_s,
+             {{L, u"а"_s}, {L, u"б"_s}}},
+    ReadCase{"LastFieldNeedsNoLineEnd", u"4"_s,
+             {{F, u"4"_s}}},
+    ReadCase{"BlankLinesAreEmptyLines", u"а\r\n\r\n\rб"_s,
+             {{L, u"а"_s}, {L, u""_s}, {L, u""_s}, {L, u"б"_s}}},
+    ReadCase{"CommaAtEndOfFileEndsFieldAndFile", u"1,"_s,
+             {{F, u"1"_s}}},
+    ReadCase{"EmptyFieldsBetweenCommas", u",,\r\n"_s,
+             {{F, u""_s}, {F, u""_s}, {F, u""_s}}},
+    ReadCase{"FieldThenLineOnSameLine", u"1,2,3\r\n1,2,3\r\n"_s,
+             {{F, u"1"_s}, {L, u"2,3"_s}, {L, u"1,2,3"_s}}},
+    ReadCase{"UnquotedFieldLosesBlanks", u" \t 3 \t\r\n"_s,
+             {{F, u"3"_s}}},
+    ReadCase{"QuotedFieldKeepsBlanks", u"\" 3 \"\r\n\"\"\r\n"_s,
+             {{F, u" 3 "_s}, {F, u""_s}}},
+    ReadCase{"QuoteAfterBlanksBeginsField", u"  \"а,б\",в\r\n"_s,
+             {{F, u"а,б"_s}, {F, u"в"_s}}},
+    ReadCase{"TextAfterClosingQuoteIsDropped", u"\"а\" лишнее,б\r\n\"в\"хвост\r\nг\r\n"_s,
+             {{F, u"а"_s}, {F, u"б"_s}, {F, u"в"_s}, {L, u"г"_s}}},
+    ReadCase{"QuoteInsideFieldIsOrdinary", u"ab\"c,d\"e\r\n"_s,
+             {{F, u"ab\"c"_s}, {F, u"d\"e"_s}}},
+    ReadCase{"UnclosedQuoteRunsToLineEnd", u"\"а,б \r\nв\r\n"_s,
+             {{F, u"а,б "_s}, {L, u"в"_s}}},
+    ReadCase{"UnclosedQuoteRunsToFileEnd", u"\"а,б"_s,
+             {{F, u"а,б"_s}}},
+    ReadCase{"QuoteNeverSpansLines", u"\"а\r\nб\"\r\n"_s,
+             {{F, u"а"_s}, {F, u"б\""_s}}}
 ), [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 // The same test saved the ways a teacher's editor can save it.
@@ -163,18 +165,18 @@ class Encodings : public testing::TestWithParam<EncodingCase>
 
 TEST_P(Encodings, GiveTheSameItems)
 {
-    const QStringList lines = testLines({u"1"_qs, u"2"_qs, u"3"_qs});
+    const QStringList lines = testLines({u"1"_s, u"2"_s, u"3"_s});
     QStringList withDelimiters = lines;
-    withDelimiters[0] = u"\"Тест, «ё» и №\""_qs;
-    withDelimiters[1] = u"Вопрос 1, с \"кавычками\""_qs;
-    withDelimiters[6] = u" 1 ,Вопрос 2"_qs;
+    withDelimiters[0] = u"\"Тест, «ё» и №\""_s;
+    withDelimiters[1] = u"Вопрос 1, с \"кавычками\""_s;
+    withDelimiters[6] = u" 1 ,Вопрос 2"_s;
     withDelimiters.removeAt(7);
     TestDir dir(GetParam().encode(crlfLines(withDelimiters)));
 
     TestFile file;
     file.Open();
     EXPECT_EQ(file.encoding(), GetParam().detected);
-    EXPECT_EQ(file.ReadField(), u"Тест, «ё» и №"_qs); // no byte-order mark in the title
+    EXPECT_EQ(file.ReadField(), u"Тест, «ё» и №"_s); // no byte-order mark in the title
     for (int n = 0; n < 3; ++n) {
         EXPECT_EQ(file.ReadLine(), n == 0 ? withDelimiters[1] : lines[6 * n + 1]);
         for (int k = 1; k <= 4; ++k)
@@ -195,13 +197,13 @@ class LongLine : public testing::TestWithParam<EncodingCase>
 
 TEST_P(LongLine, SurvivesBlockBoundaries)
 {
-    const QString line = u"ж😀"_qs.repeated(200'000);
-    TestDir dir(GetParam().encode(u"Тесты\r\n"_qs + line + u"\r\nконец"_qs));
+    const QString line = u"ж😀"_s.repeated(200'000);
+    TestDir dir(GetParam().encode(u"Тесты\r\n"_s + line + u"\r\nконец"_s));
     TestFile file;
     file.Open();
-    EXPECT_EQ(file.ReadField(), u"Тесты"_qs);
+    EXPECT_EQ(file.ReadField(), u"Тесты"_s);
     EXPECT_TRUE(file.ReadLine() == line);
-    EXPECT_EQ(file.ReadLine(), u"конец"_qs);
+    EXPECT_EQ(file.ReadLine(), u"конец"_s);
     expectAtEnd(file);
 }
 
@@ -233,32 +235,32 @@ TEST_P(Bytes, ReadAsCharacters)
 const QString replacement(QChar::ReplacementCharacter);
 
 INSTANTIATE_TEST_SUITE_P(TestFile, Bytes, testing::Values(
-    BytesCase{"NulBytesInALine", QByteArray("a\0b\r\n\0\r\n", 7), {{L, QString(u"a\0b"_qs)}, {L, QString(QChar(0))}}},
+    BytesCase{"NulBytesInALine", QByteArray("a\0b\r\n\0\r\n", 7), {{L, QString(u"a\0b"_s)}, {L, QString(QChar(0))}}},
     BytesCase{"OnlyNulBytes", QByteArray(1000, '\0'), {{F, QString(1000, QChar(0))}}},
-    BytesCase{"UnassignedWindows1251Byte", "\x98\r\n\xC0\x98", {{L, u"\u0098"_qs}, {L, u"А\u0098"_qs}}},
-    BytesCase{"OnlyLineEnds", "\r\n\r\n\r", {{F, u""_qs}, {L, u""_qs}, {F, u""_qs}}},
+    BytesCase{"UnassignedWindows1251Byte", "\x98\r\n\xC0\x98", {{L, u"\u0098"_s}, {L, u"А\u0098"_s}}},
+    BytesCase{"OnlyLineEnds", "\r\n\r\n\r", {{F, u""_s}, {L, u""_s}, {F, u""_s}}},
     BytesCase{"InvalidUtf8AfterTheFirstBlock",
-              u"Тест"_qs.toUtf8() + QByteArray(70'000, 'a') + "\r\n\xC3(\xFF\r\nok",
-              {{L, u"Тест"_qs + QString(70'000, u'a')}, {L, replacement + u"("_qs + replacement}, {L, u"ok"_qs}}},
-    BytesCase{"Utf16WithOddByteCount", QByteArray("\xFF\xFE" "a\0\r\0\n\0" "b", 9), {{L, u"a"_qs}, {L, replacement}}},
+              u"Тест"_s.toUtf8() + QByteArray(70'000, 'a') + "\r\n\xC3(\xFF\r\nok",
+              {{L, u"Тест"_s + QString(70'000, u'a')}, {L, replacement + u"("_s + replacement}, {L, u"ok"_s}}},
+    BytesCase{"Utf16WithOddByteCount", QByteArray("\xFF\xFE" "a\0\r\0\n\0" "b", 9), {{L, u"a"_s}, {L, replacement}}},
     BytesCase{"Utf16MarkOnly", "\xFF\xFE", {}},
-    BytesCase{"CutUtf8SequenceAtEnd", u"Тест\r\n"_qs.toUtf8() + "\xD0", {{L, u"Тест"_qs}, {L, replacement}}},
+    BytesCase{"CutUtf8SequenceAtEnd", u"Тест\r\n"_s.toUtf8() + "\xD0", {{L, u"Тест"_s}, {L, replacement}}},
     BytesCase{"HundredThousandCommasOnTitleLine", QByteArray(100'000, ',') + "\r\nq\r\n",
-              {{F, u""_qs}, {L, QString(99'999, u',')}, {L, u"q"_qs}}}
+              {{F, u""_s}, {L, QString(99'999, u',')}, {L, u"q"_s}}}
 ), [](const testing::TestParamInfo<BytesCase> &info) { return std::string(info.param.name); });
 
 // What the checker learns beside the values: the line of the read position
 // and what ended each read. Only CR and CR LF count as line ends.
 TEST(TestFile, TellsLineAndEndOfEachRead)
 {
-    TestDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв"_qs));
+    TestDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв"_s));
     TestFile file;
-    file.Open(u"тестирование.txt"_qs);
+    file.Open(u"тестирование.txt"_s);
     const std::tuple<Read, QString, qint64, TestFile::End> reads[] = {
-        {F, u"Тест"_qs, 1, TestFile::End::Comma},
-        {L, u" x"_qs, 2, TestFile::End::LineEnd},
-        {F, u"а"_qs, 3, TestFile::End::LineEnd},
-        {L, u"б\nв"_qs, 3, TestFile::End::FileEnd},
+        {F, u"Тест"_s, 1, TestFile::End::Comma},
+        {L, u" x"_s, 2, TestFile::End::LineEnd},
+        {F, u"а"_s, 3, TestFile::End::LineEnd},
+        {L, u"б\nв"_s, 3, TestFile::End::FileEnd},
     };
     for (const auto &[kind, value, line, end] : reads) {
         EXPECT_FALSE(file.atEnd());
@@ -272,28 +274,28 @@ TEST(TestFile, TellsLineAndEndOfEachRead)
 TEST(TestFile, OpensAnotherNameWhenTold)
 {
     TestDir dir;
-    dir.write("a\r\n", u"другой.txt"_qs);
+    dir.write("a\r\n", u"другой.txt"_s);
     TestFile file;
-    file.Open(u"другой.txt"_qs);
-    EXPECT_EQ(file.ReadLine(), u"a"_qs);
-    EXPECT_EQ(failureOf([&] { file.ReadLine(); }).message(), u"Чтение за концом файла: другой.txt"_qs);
+    file.Open(u"другой.txt"_s);
+    EXPECT_EQ(file.ReadLine(), u"a"_s);
+    EXPECT_EQ(failureOf([&] { file.ReadLine(); }).message(), u"Чтение за концом файла: другой.txt"_s);
 }
 
 TEST(TestFile, AsciiFirstBlockMeansWindows1251)
 {
     // Nothing in the first block proves UTF-8, so later bytes are Windows-1251.
     const QByteArray ascii(64 * 1024, 'a');
-    TestDir dir(ascii + "\r\n" + windows1251(u"Вопрос"_qs));
+    TestDir dir(ascii + "\r\n" + windows1251(u"Вопрос"_s));
     TestFile file;
     file.Open();
     EXPECT_EQ(file.ReadLine().size(), ascii.size());
-    EXPECT_EQ(file.ReadLine(), u"Вопрос"_qs);
+    EXPECT_EQ(file.ReadLine(), u"Вопрос"_s);
 }
 
 TEST(TestFile, InvalidUtf8IsWindows1251)
 {
     // "Тест" in UTF-8 followed by a Windows-1251 letter: not UTF-8 as a whole.
-    const QByteArray bytes = u"Тест"_qs.toUtf8() + "\xC6 и т. д.";
+    const QByteArray bytes = u"Тест"_s.toUtf8() + "\xC6 и т. д.";
     TestDir dir(bytes);
     TestFile file;
     file.Open();
@@ -340,20 +342,20 @@ TEST_P(Failures, NameWhatFailedAndTheFile)
         file.ReadField();
     });
     EXPECT_EQ(failure.kind(), c.kind);
-    EXPECT_EQ(failure.message(), c.words + u": тестирование.txt"_qs);
+    EXPECT_EQ(failure.message(), c.words + u": тестирование.txt"_s);
     EXPECT_EQ(QString::fromUtf8(failure.what()), failure.message());
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFile, Failures, testing::Values(
-    FailureCase{"NoFile", [](const TestDir &) {}, Failure::Kind::FileNotFound, u"Файл не найден"_qs},
-    FailureCase{"OtherNameOnly", [](const TestDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_qs); },
-                Failure::Kind::FileNotFound, u"Файл не найден"_qs},
-    FailureCase{"DanglingLink", [](const TestDir &d) { QFile::link(d.path() + u"/nowhere"_qs, TestFile::FileName); },
-                Failure::Kind::FileNotFound, u"Файл не найден"_qs},
+    FailureCase{"NoFile", [](const TestDir &) {}, Failure::Kind::FileNotFound, u"Файл не найден"_s},
+    FailureCase{"OtherNameOnly", [](const TestDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
+                Failure::Kind::FileNotFound, u"Файл не найден"_s},
+    FailureCase{"DanglingLink", [](const TestDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::FileName); },
+                Failure::Kind::FileNotFound, u"Файл не найден"_s},
     FailureCase{"Directory", [](const TestDir &d) { QDir(d.path()).mkdir(TestFile::FileName); },
-                Failure::Kind::CannotRead, u"Не удаётся прочитать файл"_qs},
+                Failure::Kind::CannotRead, u"Не удаётся прочитать файл"_s},
     FailureCase{"EmptyFile", [](const TestDir &d) { d.write(""); },
-                Failure::Kind::PastEnd, u"Чтение за концом файла"_qs}
+                Failure::Kind::PastEnd, u"Чтение за концом файла"_s}
 ), [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST(TestFile, UnreadableFileCannotBeRead)
@@ -365,7 +367,7 @@ TEST(TestFile, UnreadableFileCannotBeRead)
     TestFile file;
     const Failure failure = failureOf([&] { file.Open(); });
     EXPECT_EQ(failure.kind(), Failure::Kind::CannotRead);
-    EXPECT_EQ(failure.message(), u"Не удаётся прочитать файл: тестирование.txt"_qs);
+    EXPECT_EQ(failure.message(), u"Не удаётся прочитать файл: тестирование.txt"_s);
 }
 
 } // namespace
