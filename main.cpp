@@ -5,6 +5,7 @@
 
 // The one place where a failure is reported: a modal message naming it, and
 // the program ends with status 1. When Load fails, the window never appears.
+// A failure in a Click handler ends the event loop and waits in form.failure().
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -16,9 +17,9 @@ int main(int argc, char *argv[])
         app.exec();
         if (form.failure())
             std::rethrow_exception(form.failure());
-        return 0;
     } catch (const std::exception &failure) {
         QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), QString::fromUtf8(failure.what()));
         return 1;
     }
+    return 0;
 }

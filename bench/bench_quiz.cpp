@@ -25,7 +25,7 @@ namespace {
 
 QString examplePath()
 {
-    return QStringLiteral(QUIZ_EXAMPLE);
+    return QStringLiteral(TESTIROVANIE_EXAMPLE);
 }
 
 // The example test, made current in a directory of its own.
@@ -35,7 +35,7 @@ public:
     ExampleDir()
     {
         QDir::setCurrent(m_dir.path());
-        QFile::copy(examplePath(), TestFile::FileName);
+        QFile::copy(examplePath(), TestFile::fileName);
     }
 
 private:
@@ -49,8 +49,8 @@ class Presses
 public:
     Presses()
     {
-        m_form.show();
         m_form.Load();
+        m_form.show();
         QCoreApplication::processEvents();
         m_command1 = m_form.findChild<QPushButton *>(QStringLiteral("Command1"));
         m_command2 = m_form.findChild<QPushButton *>(QStringLiteral("Command2"));
@@ -92,7 +92,8 @@ void BM_PressWithExaminer(benchmark::State &state)
 BENCHMARK(BM_PressWithExaminer);
 
 // The same window, its buttons rewired to make the same changes Form1's
-// handlers make, from texts read beforehand: no examiner, no file.
+// handlers make, from texts read beforehand: no examiner, no file. Form1's
+// own handlers cannot run without the examiner, whose cost is what this sets apart.
 class WidgetsOnly : public Presses
 {
 public:
@@ -176,7 +177,7 @@ void BM_ReadItems(benchmark::State &state)
     QDir::setCurrent(dir.path());
     constexpr int questions = 20'000;
     {
-        QFile file(TestFile::FileName);
+        QFile file(TestFile::fileName);
         file.open(QIODevice::WriteOnly);
         QStringEncoder encode("windows-1251");
         const QByteArray block = encode(QStringLiteral(

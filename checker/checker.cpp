@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "testfile.h"
+#include "testlayout.h"
 
 #include <algorithm>
 
@@ -10,9 +11,7 @@ namespace Checker {
 namespace {
 
 using Kind = Finding::Kind;
-
-constexpr int questionCount = 10;
-const QStringList keys{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+using namespace TestLayout;
 
 QString encodingName(TextDecoder::Encoding encoding)
 {
@@ -34,9 +33,9 @@ QString itemName(int question, int part)
 {
     if (question == 0)
         return QStringLiteral("заголовок теста");
-    if (part == 0)
+    if (part == Text)
         return QStringLiteral("текст вопроса %1").arg(question);
-    if (part == 5)
+    if (part == Key)
         return QStringLiteral("номер правильного ответа вопроса %1").arg(question);
     return QStringLiteral("вариант %1 вопроса %2").arg(part).arg(question);
 }
@@ -46,7 +45,7 @@ QString pressFor(int question, int part)
 {
     if (question == 0)
         return QStringLiteral("программа не откроется");
-    if (part == 5)
+    if (part == Key)
         return QStringLiteral("программа остановится при нажатии «Ответить» на вопросе %1").arg(question);
     if (question == 1)
         return QStringLiteral("программа остановится при нажатии «Начать»");
@@ -55,7 +54,7 @@ QString pressFor(int question, int part)
 
 bool isKey(const QString &value)
 {
-    return keys.contains(value);
+    return keyOption(value).has_value();
 }
 
 const Item *find(const std::vector<Item> &items, int question, int part)
@@ -70,21 +69,21 @@ const Item *find(const std::vector<Item> &items, int question, int part)
 void findShift(Report &report)
 {
     for (int q = 1; q <= questionCount; ++q) {
-        const Item *key = find(report.items, q, 5);
+        const Item *key = find(report.items, q, Key);
         if (!key || isKey(key->value))
             continue;
-        for (int part = 4; part >= 1; --part) {
+        for (int part = Option4; part >= Option1; --part) {
             const Item *option = find(report.items, q, part);
             if (option && isKey(option->value)) {
                 report.findings.push_back({Kind::ShiftBegins, option->line, QStringLiteral(
                     "похоже, в вопросе %1 (строки %2–%3) не хватает строки: вариант %4 — «%5» — похож на номер "
                     "ответа. С вопроса %1 все пункты сдвинуты на одно место раньше; допишите недостающую строку "
                     "(у каждого вопроса: текст, четыре варианта, номер ответа)")
-                    .arg(q).arg(find(report.items, q, 0)->line).arg(option->line).arg(part).arg(option->value)});
+                    .arg(q).arg(find(report.items, q, Text)->line).arg(option->line).arg(part).arg(option->value)});
                 return;
             }
         }
-        const Item *next = find(report.items, q + 1, 0);
+        const Item *next = find(report.items, q + 1, Text);
         if (next && isKey(next->value)) {
             report.findings.push_back({Kind::ShiftBegins, key->line, QStringLiteral(
                 "похоже, в вопросе %1 лишняя строка: номер ответа прочитан из строки %2, а следующая строка — "
@@ -98,10 +97,9 @@ void findShift(Report &report)
 void readAll(TestFile &file, Report &report)
 {
     const auto read = [&](int question, int part) {
-        // The quiz reads the title and the keys as fields, the rest as lines.
-        const bool field = question == 0 || part == 5;
+        const bool field = isField(question, part);
         const qint64 line = file.line();
-        const QString value = field ? file.ReadField() : file.ReadLine();
+        const QString value = readItem(file, question, part);
         report.items.push_back({question, part, value, line});
         if (field && file.lastEnd() == TestFile::End::Comma) {
             report.findings.push_back({Kind::CommaEnded, line, question == 0
@@ -112,7 +110,7 @@ void readAll(TestFile &file, Report &report)
                                  "пунктом, и все следующие пункты сдвинулись на одно место. Оставьте в строке "
                                  "только цифру").arg(question)});
         }
-        if (part == 5 && !isKey(value)) {
+        if (part == Key && !isKey(value)) {
             report.findings.push_back({Kind::BadKey, line, QStringLiteral(
                 "номер ответа вопроса %1 — «%2» — не 1, 2, 3 или 4: за этот вопрос нельзя получить балл. "
                 "Напишите в строке одну цифру от 1 до 4").arg(question).arg(value)});
@@ -122,9 +120,9 @@ void readAll(TestFile &file, Report &report)
     int question = 0;
     int part = 0;
     try {
-        read(0, 0);
+        read(0, Text);
         for (question = 1; question <= questionCount; ++question) {
-            for (part = 0; part <= 5; ++part)
+            for (part = Text; part <= Key; ++part)
                 read(question, part);
         }
     } catch (const Failure &failure) {
@@ -188,9 +186,9 @@ QString format(const QString &path, const Report &report)
     for (const Item &item : report.items) {
         if (item.question == 0)
             out += QStringLiteral("\nЗаставка\n  строка %1: %2\n").arg(item.line).arg(shown(item.value));
-        else if (item.part == 0)
+        else if (item.part == Text)
             out += QStringLiteral("\nВопрос %1\n  строка %2: %3\n").arg(item.question).arg(item.line).arg(shown(item.value));
-        else if (item.part == 5)
+        else if (item.part == Key)
             out += QStringLiteral("  строка %1: правильный ответ: %2\n").arg(item.line).arg(shown(item.value));
         else
             out += QStringLiteral("  строка %1:   %2) %3\n").arg(item.line).arg(item.part).arg(shown(item.value));

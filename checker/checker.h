@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testlayout.h"
+
 #include <QString>
 
 #include <vector>
@@ -13,7 +15,7 @@ namespace Checker {
 struct Item
 {
     int question;  // 0 for the title
-    int part;      // 0 the title or question text, 1 to 4 an option, 5 the key
+    int part;      // a TestLayout::Part: the title or question text, an option, the key
     QString value;
     qint64 line;   // where it starts
 };
@@ -39,7 +41,7 @@ struct Report
     std::vector<Item> items;
     std::vector<Finding> findings;
 
-    bool complete() const { return items.size() == 61; }
+    bool complete() const { return items.size() == TestLayout::itemCount; }
     // 0 when the test is complete and every key can score, 1 otherwise.
     int exitStatus() const;
 };

@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
         err << QString::fromUtf8(usage);
         return 2;
     }
-    const QString path = arguments.value(0, TestFile::FileName);
+    const QString path = arguments.value(0, TestFile::fileName);
     try {
         const Checker::Report report = Checker::check(path);
         out << Checker::format(path, report);

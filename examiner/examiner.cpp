@@ -1,10 +1,12 @@
 #include "examiner.h"
 
+using namespace TestLayout;
+
 QString Examiner::Begin()
 {
     CorrectCount = 0;
-    File.Open();
-    return File.ReadField();
+    m_file.Open();
+    return readItem(m_file, 0, Text);
 }
 
 std::variant<Question, Result> Examiner::Advance()
@@ -13,20 +15,18 @@ std::variant<Question, Result> Examiner::Advance()
     if (QuestionNumber > QuestionCount)
         return Outcome();
     Question question;
-    question.text = File.ReadLine();
-    for (QString &option : question.options)
-        option = File.ReadLine();
+    question.text = readItem(m_file, QuestionNumber, Text);
+    for (int n = 0; n < optionCount; ++n)
+        question.options[n] = readItem(m_file, QuestionNumber, Option1 + n);
     return question;
 }
 
 void Examiner::CheckAnswer(OptionNumber selected)
 {
     // The key is read even when nothing is selected, so the file stays in step.
-    AnswerKey = File.ReadField();
-    for (int n = 1; n <= 4; ++n) {
-        if (AnswerKey == QString::number(n) && selected == n)
-            ++CorrectCount;
-    }
+    AnswerKey = readItem(m_file, QuestionNumber, Key);
+    if (selected && keyOption(AnswerKey) == selected)
+        ++CorrectCount;
     AnswerKey.clear();
 }
 
@@ -40,5 +40,5 @@ Result Examiner::Outcome() const
     else if (CorrectCount > 4 && CorrectCount < 7)
         grade = 3;
     return {QStringLiteral("Количество правильных ответов = ") + QString::number(CorrectCount),
-            QStringLiteral("Ваша оценка ") + QString::number(grade)};
+            QStringLiteral("Ваша оценка ") + QString::number(grade), CorrectCount, grade};
 }

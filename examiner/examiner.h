@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testfile.h"
+#include "testlayout.h"
 
 #include <QString>
 
@@ -15,14 +16,16 @@ using OptionNumber = std::optional<int>;
 struct Question
 {
     QString text;
-    std::array<QString, 4> options;
+    std::array<QString, TestLayout::optionCount> options;
 };
 
-// What the final screen shows.
+// What the final screen shows, and the numbers it says.
 struct Result
 {
     QString ResultText;
     QString GradeText;
+    int correctCount = 0;
+    int grade = 0;
 };
 
 // The one test of a run: which items are read at each step, how answers are
@@ -32,7 +35,7 @@ struct Result
 class Examiner
 {
 public:
-    static constexpr qint16 QuestionCount = 10;
+    static constexpr qint16 QuestionCount = TestLayout::questionCount;
 
     // Opens the test file; returns the title.
     QString Begin();
@@ -44,7 +47,7 @@ public:
 private:
     Result Outcome() const;
 
-    TestFile File;
+    TestFile m_file;
     qint16 QuestionNumber = 0;
     qint16 CorrectCount = 0;
     QString AnswerKey;

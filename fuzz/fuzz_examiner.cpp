@@ -24,7 +24,7 @@ void writeTestFile(const uint8_t *data, size_t size)
     static QTemporaryDir dir;
     static const bool entered = dir.isValid() && QDir::setCurrent(dir.path());
     check(entered);
-    std::FILE *file = std::fopen(TestFile::FileName.toUtf8().constData(), "wb");
+    std::FILE *file = std::fopen(TestFile::fileName.toUtf8().constData(), "wb");
     check(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
 }
 
@@ -45,13 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto end = examiner.Advance();
         check(std::holds_alternative<Result>(end));
         const Result &result = std::get<Result>(end);
-        const QString prefix = QStringLiteral("Количество правильных ответов = ");
-        check(result.ResultText.startsWith(prefix));
-        bool number = false;
-        const int correct = result.ResultText.sliced(prefix.size()).toInt(&number);
-        check(number && correct >= 0 && correct <= 10);
-        const int grade = correct == 10 ? 5 : correct > 6 ? 4 : correct > 4 ? 3 : 2;
-        check(result.GradeText == QStringLiteral("Ваша оценка ") + QString::number(grade));
+        check(result.correctCount >= 0 && result.correctCount <= 10);
+        const int c = result.correctCount;
+        check(result.grade == (c == 10 ? 5 : c > 6 ? 4 : c > 4 ? 3 : 2));
+        check(result.ResultText == QStringLiteral("Количество правильных ответов = ") + QString::number(c));
+        check(result.GradeText == QStringLiteral("Ваша оценка ") + QString::number(result.grade));
     } catch (const Failure &failure) {
         check(failure.kind() == Failure::Kind::PastEnd);
     }

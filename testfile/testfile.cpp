@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 blockSize = 64 * 1024;
@@ -15,7 +17,7 @@ bool isBlank(QChar c)
 
 } // namespace
 
-const QString TestFile::FileName = QStringLiteral("тестирование.txt");
+const QString TestFile::fileName = QStringLiteral("тестирование.txt");
 
 void TestFile::Open(const QString &path)
 {

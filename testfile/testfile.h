@@ -19,13 +19,13 @@
 class TestFile
 {
 public:
-    static const QString FileName;
+    static const QString fileName;
 
     // What ended the last read.
     enum class End { Comma, LineEnd, FileEnd };
 
-    // The quiz opens FileName; the checker may name another file.
-    void Open(const QString &path = FileName);
+    // The quiz opens fileName; the checker may name another file.
+    void Open(const QString &path = fileName);
     // The next field: up to a comma or a line end, which is consumed.
     QString ReadField();
     // The rest of the current line, without its line end.

@@ -9,8 +9,8 @@ usage: e2e.py --list
 Each case is a test file, or something in its place, and what must follow:
 the whole test runs and the window closes with status 0, or after so many
 presses of the buttons a message names the failure and the program ends with
-status 1. Set QUIZ_WRAPPER (for example to a valgrind command) to run the
-program under another program, and QUIZ_NO_MEMORY_LIMITS when its memory is
+status 1. Set TESTIROVANIE_WRAPPER (for example to a valgrind command) to run the
+program under another program, and TESTIROVANIE_NO_MEMORY_LIMITS when its memory is
 not its own (under sanitizers).
 """
 import os
@@ -279,8 +279,8 @@ def take_whole_test(screen, form, keys):
 
 def run(quiz_path, case, example):
     make, presses, memory_limit = CASES[case]
-    timeout = 120 if os.environ.get("QUIZ_WRAPPER") else 20
-    command = shlex.split(os.environ.get("QUIZ_WRAPPER", "")) + [quiz_path]
+    timeout = 120 if os.environ.get("TESTIROVANIE_WRAPPER") else 20
+    command = shlex.split(os.environ.get("TESTIROVANIE_WRAPPER", "")) + [quiz_path]
     workdir = tempfile.mkdtemp(prefix="quiz-e2e-")
     xvfb, quiz = None, None
     try:
@@ -323,7 +323,7 @@ def run(quiz_path, case, example):
 
         keys = [int(l) for l in example_lines(example)[6::6]] if case == "whole" else [1] * 10
         take_whole_test(screen, form, keys)
-        if memory_limit and not os.environ.get("QUIZ_WRAPPER") and not os.environ.get("QUIZ_NO_MEMORY_LIMITS"):
+        if memory_limit and not os.environ.get("TESTIROVANIE_WRAPPER") and not os.environ.get("TESTIROVANIE_NO_MEMORY_LIMITS"):
             peak = peak_memory_mib(quiz.pid)
             print("peak memory: %.0f MiB" % peak)
             if peak > memory_limit:

@@ -2,7 +2,8 @@
 #include "failure.h"
 
 #include "qstringprint.h"
-#include "testdir.h"
+#include "casename.h"
+#include "fixturedir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ void PrintTo(const FindingCase &c, std::ostream *out)
 std::function<QByteArray()> edited(std::function<void(QStringList &)> edit)
 {
     return [edit] {
-        QStringList lines = testLines(keys);
+        QStringList lines = quizLines(keys);
         edit(lines);
         return windows1251(crlfLines(lines));
     };
@@ -49,7 +50,7 @@ class Findings : public testing::TestWithParam<FindingCase>
 TEST_P(Findings, NameTheLineAndSetTheExitStatus)
 {
     const FindingCase &c = GetParam();
-    TestDir dir(c.file());
+    FixtureDir dir(c.file());
     const Checker::Report report = Checker::check(u"тестирование.txt"_s);
     const auto found = std::find_if(report.findings.begin(), report.findings.end(),
                                     [&](const Checker::Finding &f) { return f.kind == c.kind; });
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Checker, Findings, testing::Values(
                 Kind::CommaEnded, 1, u"двойные кавычки"_s, 1},
     FindingCase{"CommaInKeyLine", edited([](QStringList &l) { l[12] = u"2, верно"_s; }),
                 Kind::CommaEnded, 13, u"ответа вопроса 2"_s, 1},
-    FindingCase{"LfLineEnds", [] { return windows1251(testLines(keys).join(u'\n')); },
+    FindingCase{"LfLineEnds", [] { return windows1251(quizLines(keys).join(u'\n')); },
                 Kind::LfLineEnds, 1, u"LF"_s, 1},
     FindingCase{"EndsBeforeAKey", edited([](QStringList &l) { l = l.first(30); }),
                 Kind::EndsEarly, 31, u"«Ответить» на вопросе 5"_s, 1},
@@ -82,12 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Checker, Findings, testing::Values(
                 Kind::ShiftBegins, 25, u"в вопросе 4 лишняя строка"_s, 1},
     FindingCase{"TextAfterTheLastKey", edited([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }),
                 Kind::TextAfterEnd, 62, u"не читает"_s, 0}
-), [](const testing::TestParamInfo<FindingCase> &info) { return std::string(info.param.name); });
+), CaseName());
 
 TEST(Checker, PassesTheExampleClean)
 {
-    TestDir dir;
-    const Checker::Report report = Checker::check(QStringLiteral(QUIZ_EXAMPLE));
+    FixtureDir dir;
+    const Checker::Report report = Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE));
     EXPECT_TRUE(report.findings.empty()) << Checker::format(u"example"_s, report).toStdString();
     EXPECT_TRUE(report.complete());
     EXPECT_EQ(report.exitStatus(), 0);
@@ -96,9 +97,9 @@ TEST(Checker, PassesTheExampleClean)
 
 TEST(Checker, ShowsWhatThePupilSeesLineByLine)
 {
-    QStringList lines = testLines(keys);
+    QStringList lines = quizLines(keys);
     lines << u""_s << u""_s; // blank lines at the end do no harm
-    TestDir dir(crlfLines(lines).toUtf8());
+    FixtureDir dir(crlfLines(lines).toUtf8());
     const Checker::Report report = Checker::check(u"тестирование.txt"_s);
     EXPECT_EQ(report.encoding, u"UTF-8"_s);
     EXPECT_TRUE(report.findings.empty());
@@ -114,7 +115,7 @@ TEST(Checker, ShowsWhatThePupilSeesLineByLine)
 
 TEST(Checker, CannotReadAMissingFile)
 {
-    TestDir dir;
+    FixtureDir dir;
     EXPECT_THROW(Checker::check(u"тестирование.txt"_s), Failure);
 }
 

@@ -2,10 +2,12 @@
 #include "failure.h"
 
 #include "qstringprint.h"
-#include "testdir.h"
+#include "casename.h"
+#include "fixturedir.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -43,7 +45,7 @@ Result run(const std::vector<OptionNumber> &answers)
 struct GradeCase
 {
     int correct;
-    QString grade;
+    int grade;
 };
 
 void PrintTo(const GradeCase &c, std::ostream *out)
@@ -57,27 +59,28 @@ class Grades : public testing::TestWithParam<GradeCase>
 
 TEST_P(Grades, FollowFromTheCountOfRightAnswers)
 {
-    TestDir dir(windows1251(crlfLines(testLines(allOnes))));
+    FixtureDir dir(windows1251(crlfLines(quizLines(allOnes))));
     std::vector<OptionNumber> answers(Examiner::QuestionCount);
     for (int n = 0; n < GetParam().correct; ++n)
         answers[n] = 1;
     const Result r = run(answers);
+    EXPECT_EQ(r.correctCount, GetParam().correct);
+    EXPECT_EQ(r.grade, GetParam().grade);
     EXPECT_EQ(r.ResultText, u"Количество правильных ответов = "_s + QString::number(GetParam().correct));
-    EXPECT_EQ(r.GradeText, GetParam().grade);
+    EXPECT_EQ(r.GradeText, u"Ваша оценка "_s + QString::number(GetParam().grade));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examiner, Grades, testing::Values(
-    GradeCase{0, u"Ваша оценка 2"_s}, GradeCase{1, u"Ваша оценка 2"_s}, GradeCase{2, u"Ваша оценка 2"_s},
-    GradeCase{3, u"Ваша оценка 2"_s}, GradeCase{4, u"Ваша оценка 2"_s}, GradeCase{5, u"Ваша оценка 3"_s},
-    GradeCase{6, u"Ваша оценка 3"_s}, GradeCase{7, u"Ваша оценка 4"_s}, GradeCase{8, u"Ваша оценка 4"_s},
-    GradeCase{9, u"Ваша оценка 4"_s}, GradeCase{10, u"Ваша оценка 5"_s}));
+    GradeCase{0, 2}, GradeCase{1, 2}, GradeCase{2, 2}, GradeCase{3, 2}, GradeCase{4, 2}, GradeCase{5, 3},
+    GradeCase{6, 3}, GradeCase{7, 4}, GradeCase{8, 4}, GradeCase{9, 4}, GradeCase{10, 5}));
 
 TEST(Examiner, CountsOnlyTheRightOption)
 {
-    TestDir dir(windows1251(crlfLines(testLines({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s,
+    FixtureDir dir(windows1251(crlfLines(quizLines({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s,
                                                 u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}))));
     // Right on questions 1, 2, 4 and 9; wrong option on 3 and 5; nothing on the rest.
     const Result r = run({1, 2, 1, 4, 2, {}, {}, {}, 1, {}});
+    EXPECT_EQ(r.correctCount, 4);
     EXPECT_EQ(r.ResultText, u"Количество правильных ответов = 4"_s);
 }
 
@@ -101,9 +104,9 @@ class Keys : public testing::TestWithParam<KeyCase>
 // Question 1 has the key under test; the next question must still be in step.
 TEST_P(Keys, ScoreOnlyAnExactDigitMatchingTheSelection)
 {
-    QStringList lines = testLines(QStringList(Examiner::QuestionCount, u"2"_s));
+    QStringList lines = quizLines(QStringList(Examiner::QuestionCount, u"2"_s));
     lines[6] = GetParam().keyLine;
-    TestDir dir(windows1251(crlfLines(lines)));
+    FixtureDir dir(windows1251(crlfLines(lines)));
 
     Examiner examiner;
     examiner.Begin();
@@ -116,8 +119,9 @@ TEST_P(Keys, ScoreOnlyAnExactDigitMatchingTheSelection)
             question(examiner.Advance());
         examiner.CheckAnswer({});
     }
-    EXPECT_EQ(result(examiner.Advance()).ResultText,
-              u"Количество правильных ответов = "_s + QString::number(GetParam().scored));
+    const Result r = result(examiner.Advance());
+    EXPECT_EQ(r.correctCount, GetParam().scored);
+    EXPECT_EQ(r.ResultText, u"Количество правильных ответов = "_s + QString::number(GetParam().scored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examiner, Keys, testing::Values(
@@ -135,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Examiner, Keys, testing::Values(
     KeyCase{"BlankLine", u""_s, 1, 0},
     KeyCase{"NotAnOption", u"5"_s, 4, 0},
     KeyCase{"CyrillicLetter", u"З"_s, 3, 0}
-), [](const testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+), CaseName());
 
 TEST(Examiner, GivesEachQuestionAsWritten)
 {
-    TestDir dir(windows1251(crlfLines(testLines(allOnes))));
+    FixtureDir dir(windows1251(crlfLines(quizLines(allOnes))));
     Examiner examiner;
     EXPECT_EQ(examiner.Begin(), u"Тест"_s);
     for (int n = 1; n <= Examiner::QuestionCount; ++n) {
@@ -156,9 +160,9 @@ TEST(Examiner, GivesEachQuestionAsWritten)
 
 TEST(Examiner, CommaInTitleShiftsEveryItem)
 {
-    QStringList lines = testLines(allOnes);
+    QStringList lines = quizLines(allOnes);
     lines[0] = u"Тест, 7 класс"_s;
-    TestDir dir(windows1251(crlfLines(lines)));
+    FixtureDir dir(windows1251(crlfLines(lines)));
     Examiner examiner;
     EXPECT_EQ(examiner.Begin(), u"Тест"_s);
     const Question first = question(examiner.Advance());
@@ -178,7 +182,7 @@ class Truncated : public testing::TestWithParam<int>
 TEST_P(Truncated, FailsAtTheCallThatNeedsTheMissingItem)
 {
     const int kept = GetParam();
-    TestDir dir(windows1251(crlfLines(testLines(allOnes).first(kept))));
+    FixtureDir dir(windows1251(crlfLines(quizLines(allOnes).first(kept))));
 
     // The calls in order, with the last item each of them reads.
     Examiner examiner;
@@ -208,15 +212,15 @@ INSTANTIATE_TEST_SUITE_P(Examiner, Truncated, testing::Range(0, 62));
 
 TEST(Examiner, IgnoresWhatFollowsTheLastKey)
 {
-    TestDir dir(windows1251(crlfLines(testLines(allOnes) << u"лишняя строка"_s << u"1"_s)));
+    FixtureDir dir(windows1251(crlfLines(quizLines(allOnes) << u"лишняя строка"_s << u"1"_s)));
     EXPECT_EQ(run(std::vector<OptionNumber>(Examiner::QuestionCount, 1)).GradeText, u"Ваша оценка 5"_s);
 }
 
 TEST(Examiner, CompletesWithoutFinalLineEnd)
 {
-    QString text = crlfLines(testLines(allOnes));
+    QString text = crlfLines(quizLines(allOnes));
     text.chop(2);
-    TestDir dir(windows1251(text));
+    FixtureDir dir(windows1251(text));
     EXPECT_EQ(run(std::vector<OptionNumber>(Examiner::QuestionCount, 1)).GradeText, u"Ваша оценка 5"_s);
 }
 

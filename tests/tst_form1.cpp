@@ -1,7 +1,7 @@
 #include "failure.h"
 #include "form1.h"
 
-#include "testdir.h"
+#include "fixturedir.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -99,17 +99,17 @@ struct Screen
     int scale;
 };
 
-// Runs a whole test on a file with the given keys.
+// A window loaded and shown, as main() does, on a test file of the given lines or bytes.
 class Run
 {
 public:
     explicit Run(const QStringList &lines) : Run(windows1251(crlfLines(lines))) {}
     explicit Run(const QByteArray &testFile) : dir(testFile)
     {
-        form.show();
         form.Load();
+        form.show();
     }
-    TestDir dir;
+    FixtureDir dir;
     Form1 form;
 };
 
@@ -214,7 +214,7 @@ void TestForm1::windowAsCreated()
 
 void TestForm1::titleScreen()
 {
-    Run run(testLines(QStringList(10, u"1"_s)));
+    Run run(quizLines(QStringList(10, u"1"_s)));
     QCOMPARE(shown(run.form), u"Label1 Command1 Image1"_s);
     QCOMPARE(caption(run.form, u"Label1"_s), u"Тест"_s);
     QCOMPARE(caption(run.form, u"Command1"_s), u"Начать"_s);
@@ -241,7 +241,7 @@ void TestForm1::wholeTest()
     QFETCH(QList<int>, answers);
     QFETCH(QString, result);
     QFETCH(QString, grade);
-    Run run(testLines({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
+    Run run(quizLines({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
     const Form1 &form = run.form;
 
     for (int n = 1; n <= 10; ++n) {
@@ -284,7 +284,7 @@ void TestForm1::selectionAfterAnswerCountsNothing()
     QFETCH(int, answered);
     QFETCH(int, changedTo);
     QFETCH(QString, result);
-    Run run(testLines(QStringList(10, u"1"_s)));
+    Run run(quizLines(QStringList(10, u"1"_s)));
     click(run.form, u"Command1"_s);
     if (answered)
         QTest::mouseClick(option(run.form, answered), Qt::LeftButton);
@@ -302,7 +302,7 @@ void TestForm1::selectionAfterAnswerCountsNothing()
 
 void TestForm1::optionBoxTakesClicksAnywhere()
 {
-    Run run(testLines(QStringList(10, u"1"_s)));
+    Run run(quizLines(QStringList(10, u"1"_s)));
     click(run.form, u"Command1"_s);
     for (int n : {2, 4, 1}) {
         // Far to the right of the short caption, and near the box's bottom edge.
@@ -314,7 +314,7 @@ void TestForm1::optionBoxTakesClicksAnywhere()
 
 void TestForm1::textsShownAsWritten()
 {
-    QStringList lines = testLines(QStringList(10, u"1"_s));
+    QStringList lines = quizLines(QStringList(10, u"1"_s));
     lines[0] = u"<b></b>"_s;
     lines[2] = u"Tom && Jerry"_s;
     lines[3] = u"&Alt"_s;
@@ -363,7 +363,7 @@ void TestForm1::trickyTexts()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QStringList lines = testLines(QStringList(10, u"1"_s));
+    QStringList lines = quizLines(QStringList(10, u"1"_s));
     for (int line = 1; line <= 5; ++line)
         lines[line] = text;
     lines[0] = u'"' + text + u'"';
@@ -381,7 +381,7 @@ void TestForm1::trickyTexts()
 
 void TestForm1::accessibleNames()
 {
-    Run run(testLines(QStringList(10, u"1"_s)));
+    Run run(quizLines(QStringList(10, u"1"_s)));
     QCOMPARE(accessibleName(control(run.form, u"Label1"_s)), u"Тест"_s);
     QCOMPARE(accessibleName(control(run.form, u"Command1"_s)), u"Начать"_s);
     for (const QString &picture : {u"Image1"_s, u"Image2"_s}) {
@@ -412,7 +412,7 @@ void TestForm1::keyboardOrder()
 // and visible there.
 void TestForm1::keyboardAlone()
 {
-    Run run(testLines(QStringList(10, u"2"_s)));
+    Run run(quizLines(QStringList(10, u"2"_s)));
     run.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&run.form));
     QWidget *command1 = control(run.form, u"Command1"_s);
@@ -439,7 +439,7 @@ void TestForm1::keyboardAlone()
 
 void TestForm1::colours()
 {
-    Run run(testLines(QStringList(10, u"1"_s)));
+    Run run(quizLines(QStringList(10, u"1"_s)));
     {
         const Screen screen(run.form);
         QCOMPARE(screen.at(3, 3), windowGrey);     // the window
@@ -458,7 +458,7 @@ void TestForm1::colours()
 
 void TestForm1::pictures()
 {
-    Run run(testLines(QStringList(10, u"1"_s)));
+    Run run(quizLines(QStringList(10, u"1"_s)));
     const QRect image1 = control(run.form, u"Image1"_s)->geometry();
     QVERIFY(Screen(run.form).distanceFrom(image1, u"picture1"_s) < 4);
     for (int n = 1; n <= 10; ++n) {
@@ -495,7 +495,7 @@ void TestForm1::shortFileFailsAtThePress()
 {
     QFETCH(int, lines);
     QFETCH(int, presses);
-    Run run(testLines(QStringList(10, u"1"_s)).first(lines));
+    Run run(quizLines(QStringList(10, u"1"_s)).first(lines));
     for (int press = 0; press < presses; ++press)
         click(run.form, press % 2 ? u"Command2"_s : u"Command1"_s);
     QVERIFY(!run.form.failure());
@@ -513,7 +513,7 @@ void TestForm1::shortFileFailsAtThePress()
 
 void TestForm1::loadFailsWithoutFile()
 {
-    TestDir dir;
+    FixtureDir dir;
     Form1 form;
     QVERIFY_THROWS_EXCEPTION(Failure, form.Load());
 }

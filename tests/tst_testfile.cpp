@@ -3,13 +3,15 @@
 #include "windows1251.h"
 
 #include "qstringprint.h"
-#include "testdir.h"
+#include "casename.h"
+#include "fixturedir.h"
 
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -69,7 +71,7 @@ class Reads : public testing::TestWithParam<ReadCase>
 // the values and the position each read leaves behind are both checked.
 void expectReads(const QByteArray &bytes, const std::vector<Step> &steps)
 {
-    TestDir dir(bytes);
+    FixtureDir dir(bytes);
     TestFile file;
     file.Open();
     for (const Step &step : steps)
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(TestFile, Reads, testing::Values(
              {{F, u"а,б"_s}}},
     ReadCase{"QuoteNeverSpansLines", u"\"а\r\nб\"\r\n"_s,
              {{F, u"а"_s}, {F, u"б\""_s}}}
-), [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+), CaseName());
 
 // The same test saved the ways a teacher's editor can save it.
 struct EncodingCase
@@ -165,13 +167,13 @@ class Encodings : public testing::TestWithParam<EncodingCase>
 
 TEST_P(Encodings, GiveTheSameItems)
 {
-    const QStringList lines = testLines({u"1"_s, u"2"_s, u"3"_s});
+    const QStringList lines = quizLines({u"1"_s, u"2"_s, u"3"_s});
     QStringList withDelimiters = lines;
     withDelimiters[0] = u"\"Тест, «ё» и №\""_s;
     withDelimiters[1] = u"Вопрос 1, с \"кавычками\""_s;
     withDelimiters[6] = u" 1 ,Вопрос 2"_s;
     withDelimiters.removeAt(7);
-    TestDir dir(GetParam().encode(crlfLines(withDelimiters)));
+    FixtureDir dir(GetParam().encode(crlfLines(withDelimiters)));
 
     TestFile file;
     file.Open();
@@ -187,7 +189,7 @@ TEST_P(Encodings, GiveTheSameItems)
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFile, Encodings, testing::ValuesIn(encodings),
-                         [](const testing::TestParamInfo<EncodingCase> &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A line far longer than one block: characters cut by a block boundary, even
 // the halves of a surrogate pair, still come out whole.
@@ -198,7 +200,7 @@ class LongLine : public testing::TestWithParam<EncodingCase>
 TEST_P(LongLine, SurvivesBlockBoundaries)
 {
     const QString line = u"ж😀"_s.repeated(200'000);
-    TestDir dir(GetParam().encode(u"Тесты\r\n"_s + line + u"\r\nконец"_s));
+    FixtureDir dir(GetParam().encode(u"Тесты\r\n"_s + line + u"\r\nконец"_s));
     TestFile file;
     file.Open();
     EXPECT_EQ(file.ReadField(), u"Тесты"_s);
@@ -208,7 +210,7 @@ TEST_P(LongLine, SurvivesBlockBoundaries)
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFile, LongLine, testing::ValuesIn(encodings + 1, encodings + 5),
-                         [](const testing::TestParamInfo<EncodingCase> &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Bytes that are no proper text still read as characters, in step.
 struct BytesCase
@@ -247,13 +249,13 @@ INSTANTIATE_TEST_SUITE_P(TestFile, Bytes, testing::Values(
     BytesCase{"CutUtf8SequenceAtEnd", u"Тест\r\n"_s.toUtf8() + "\xD0", {{L, u"Тест"_s}, {L, replacement}}},
     BytesCase{"HundredThousandCommasOnTitleLine", QByteArray(100'000, ',') + "\r\nq\r\n",
               {{F, u""_s}, {L, QString(99'999, u',')}, {L, u"q"_s}}}
-), [](const testing::TestParamInfo<BytesCase> &info) { return std::string(info.param.name); });
+), CaseName());
 
 // What the checker learns beside the values: the line of the read position
 // and what ended each read. Only CR and CR LF count as line ends.
 TEST(TestFile, TellsLineAndEndOfEachRead)
 {
-    TestDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв"_s));
+    FixtureDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв"_s));
     TestFile file;
     file.Open(u"тестирование.txt"_s);
     const std::tuple<Read, QString, qint64, TestFile::End> reads[] = {
@@ -273,7 +275,7 @@ TEST(TestFile, TellsLineAndEndOfEachRead)
 
 TEST(TestFile, OpensAnotherNameWhenTold)
 {
-    TestDir dir;
+    FixtureDir dir;
     dir.write("a\r\n", u"другой.txt"_s);
     TestFile file;
     file.Open(u"другой.txt"_s);
@@ -285,7 +287,7 @@ TEST(TestFile, AsciiFirstBlockMeansWindows1251)
 {
     // Nothing in the first block proves UTF-8, so later bytes are Windows-1251.
     const QByteArray ascii(64 * 1024, 'a');
-    TestDir dir(ascii + "\r\n" + windows1251(u"Вопрос"_s));
+    FixtureDir dir(ascii + "\r\n" + windows1251(u"Вопрос"_s));
     TestFile file;
     file.Open();
     EXPECT_EQ(file.ReadLine().size(), ascii.size());
@@ -296,7 +298,7 @@ TEST(TestFile, InvalidUtf8IsWindows1251)
 {
     // "Тест" in UTF-8 followed by a Windows-1251 letter: not UTF-8 as a whole.
     const QByteArray bytes = u"Тест"_s.toUtf8() + "\xC6 и т. д.";
-    TestDir dir(bytes);
+    FixtureDir dir(bytes);
     TestFile file;
     file.Open();
     EXPECT_EQ(file.ReadLine(), decodeWindows1251(bytes));
@@ -317,7 +319,7 @@ TEST(Windows1251, MatchesIcuForEveryByte)
 struct FailureCase
 {
     const char *name;
-    std::function<void(const TestDir &)> prepare;
+    std::function<void(const FixtureDir &)> prepare;
     Failure::Kind kind;
     QString words;
 };
@@ -334,7 +336,7 @@ class Failures : public testing::TestWithParam<FailureCase>
 TEST_P(Failures, NameWhatFailedAndTheFile)
 {
     const FailureCase &c = GetParam();
-    TestDir dir;
+    FixtureDir dir;
     c.prepare(dir);
     TestFile file;
     const Failure failure = failureOf([&] {
@@ -347,22 +349,22 @@ TEST_P(Failures, NameWhatFailedAndTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFile, Failures, testing::Values(
-    FailureCase{"NoFile", [](const TestDir &) {}, Failure::Kind::FileNotFound, u"Файл не найден"_s},
-    FailureCase{"OtherNameOnly", [](const TestDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
+    FailureCase{"NoFile", [](const FixtureDir &) {}, Failure::Kind::FileNotFound, u"Файл не найден"_s},
+    FailureCase{"OtherNameOnly", [](const FixtureDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
                 Failure::Kind::FileNotFound, u"Файл не найден"_s},
-    FailureCase{"DanglingLink", [](const TestDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::FileName); },
+    FailureCase{"DanglingLink", [](const FixtureDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::fileName); },
                 Failure::Kind::FileNotFound, u"Файл не найден"_s},
-    FailureCase{"Directory", [](const TestDir &d) { QDir(d.path()).mkdir(TestFile::FileName); },
+    FailureCase{"Directory", [](const FixtureDir &d) { QDir(d.path()).mkdir(TestFile::fileName); },
                 Failure::Kind::CannotRead, u"Не удаётся прочитать файл"_s},
-    FailureCase{"EmptyFile", [](const TestDir &d) { d.write(""); },
+    FailureCase{"EmptyFile", [](const FixtureDir &d) { d.write(""); },
                 Failure::Kind::PastEnd, u"Чтение за концом файла"_s}
-), [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+), CaseName());
 
 TEST(TestFile, UnreadableFileCannotBeRead)
 {
-    TestDir dir("Тест\r\n");
-    QFile::setPermissions(TestFile::FileName, QFileDevice::WriteOwner);
-    if (QFile(TestFile::FileName).open(QIODevice::ReadOnly))
+    FixtureDir dir("Тест\r\n");
+    QFile::setPermissions(TestFile::fileName, QFileDevice::WriteOwner);
+    if (QFile(TestFile::fileName).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "this user reads files without read permission (root)";
     TestFile file;
     const Failure failure = failureOf([&] { file.Open(); });

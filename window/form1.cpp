@@ -3,7 +3,7 @@
 #include "flatbutton.h"
 #include "optionbutton.h"
 #include "picture.h"
-#include "plaintext.h"
+#include "plaintextlabel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -113,7 +113,7 @@ Form1::Form1(QWidget *parent)
         option->setAutoFillBackground(true);
         option->hide();
         m_optionGroup->addButton(option, n);
-        Options[n - 1] = option;
+        m_options[n - 1] = option;
     }
     Label2 = makeLabel(this, "Label2", twips(6360, 2040, 3135, 735), 16, Qt::AlignLeft);
     Command2 = makeButton(new QPushButton(this), "Command2", twips(6480, 5160, 3135, 1095));
@@ -131,6 +131,7 @@ void Form1::setUpApplication()
 {
     // Fusion paints the palette's colours as they are, on every platform.
     QApplication::setStyle(QStringLiteral("Fusion"));
+    Picture::setUpAccessibility();
 }
 
 void Form1::Load()
@@ -150,7 +151,7 @@ void Form1::Command1_Click()
     Command2->show();
     Image1->hide();
     Command1->setText(QStringLiteral("Дальше"));
-    for (OptionButton *option : Options)
+    for (OptionButton *option : m_options)
         option->show();
     clearOptions();
 
@@ -158,12 +159,12 @@ void Form1::Command1_Click()
     if (const auto *question = std::get_if<Question>(&step)) {
         Label1->setText(shown(question->text));
         for (int n = 0; n < 4; ++n)
-            Options[n]->setCaption(shown(question->options[n]));
-        Options[0]->setFocus(); // so that the arrow keys choose at once
+            m_options[n]->setCaption(shown(question->options[n]));
+        m_options[0]->setFocus(); // so that the arrow keys choose at once
         return;
     }
     const auto &result = std::get<Result>(step);
-    for (OptionButton *option : Options)
+    for (OptionButton *option : m_options)
         option->hide();
     Label1->setText(result.ResultText);
     Command1->hide();
@@ -186,7 +187,7 @@ void Form1::clearOptions()
 {
     // An exclusive group always keeps one button checked; let go of it for a moment.
     m_optionGroup->setExclusive(false);
-    for (OptionButton *option : Options)
+    for (OptionButton *option : m_options)
         option->setChecked(false);
     m_optionGroup->setExclusive(true);
 }
@@ -197,9 +198,10 @@ void Form1::guarded(void (Form1::*handler)())
         return;
     try {
         (this->*handler)();
-    } catch (...) {
+    } catch (const std::exception &) {
+        // Ends the event loop; main() reports the failure and sets the exit status.
         m_failure = std::current_exception();
         hide();
-        QCoreApplication::exit(1);
+        QCoreApplication::quit();
     }
 }

@@ -46,13 +46,13 @@ private:
     void clearOptions();
 
     Examiner m_examiner;
-    QLabel *Label1;
-    QPushButton *Command1;
-    std::array<OptionButton *, 4> Options;
-    QButtonGroup *m_optionGroup;
-    QLabel *Label2;
-    QPushButton *Command2;
-    QLabel *Image1;
-    QLabel *Image2;
+    QLabel *Label1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    std::array<OptionButton *, 4> m_options{}; // Option1 to Option4
+    QButtonGroup *m_optionGroup = nullptr;
+    QLabel *Label2 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
     std::exception_ptr m_failure;
 };

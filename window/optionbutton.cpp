@@ -1,6 +1,6 @@
 #include "optionbutton.h"
 
-#include "plaintext.h"
+#include "plaintextlabel.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -14,6 +14,9 @@ public:
     // name: the picture's file in the resources, without ".jpg".
     Picture(const QString &name, QWidget *parent);
 
+    // Makes every picture a graphic to screen readers; once, before any is made.
+    static void setUpAccessibility();
+
 protected:
     void showEvent(QShowEvent *event) override;
 

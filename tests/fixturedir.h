@@ -10,18 +10,18 @@
 
 // A fresh temporary directory, made the current one while the object lives,
 // where a test writes the test file it needs.
-class TestDir
+class FixtureDir
 {
 public:
-    TestDir() : m_previous(QDir::currentPath())
+    FixtureDir() : m_previous(QDir::currentPath())
     {
         if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
             throw std::runtime_error("cannot make a temporary directory current");
     }
-    explicit TestDir(const QByteArray &testFile) : TestDir() { write(testFile); }
-    ~TestDir() { QDir::setCurrent(m_previous); }
-    TestDir(const TestDir &) = delete;
-    TestDir &operator=(const TestDir &) = delete;
+    explicit FixtureDir(const QByteArray &testFile) : FixtureDir() { write(testFile); }
+    ~FixtureDir() { QDir::setCurrent(m_previous); }
+    FixtureDir(const FixtureDir &) = delete;
+    FixtureDir &operator=(const FixtureDir &) = delete;
 
     QString path() const { return m_dir.path(); }
 
@@ -58,7 +58,7 @@ inline QString crlfLines(const QStringList &lines)
 
 // A complete test of 61 lines: title "Тест", questions "Вопрос n", options
 // "Ответ n.k", and the given keys.
-inline QStringList testLines(const QStringList &keys)
+inline QStringList quizLines(const QStringList &keys)
 {
     QStringList lines{QStringLiteral("Тест")};
     for (int n = 1; n <= keys.size(); ++n) {

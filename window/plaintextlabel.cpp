@@ -1,4 +1,4 @@
-#include "plaintext.h"
+#include "plaintextlabel.h"
 
 #include <QPainter>
 #include <QTextOption>
