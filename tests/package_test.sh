@@ -2,9 +2,14 @@
 # Builds the Debian package, installs it on this machine, checks what it put
 # there, takes one whole test with the installed program, and removes it again.
 # usage: package_test.sh BUILD_DIR SOURCE_DIR
+# Only when asked, with TESTIROVANIE_INSTALL_TESTS=1 in the environment (CI sets it).
 set -euo pipefail
 build=$1
 source=$2
+if [ "${TESTIROVANIE_INSTALL_TESTS:-}" != 1 ]; then
+    echo "skipped: installs a package on this machine; set TESTIROVANIE_INSTALL_TESTS=1 to allow it"
+    exit 77
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: installing a package needs root"
     exit 77
