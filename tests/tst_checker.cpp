@@ -1,4 +1,5 @@
 #include "checker.h"
+#include "examiner.h"
 #include "failure.h"
 
 #include "qstringprint.h"
@@ -84,6 +85,45 @@ INSTANTIATE_TEST_SUITE_P(Checker, Findings, testing::Values(
     FindingCase{"TextAfterTheLastKey", edited([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }),
                 Kind::TextAfterEnd, 62, u"не читает"_s, 0}
 ), CaseName());
+
+// Whether a key line scores when the option it names is selected, as a run scores it.
+bool quizScores(const QString &keyLine)
+{
+    for (int option = 1; option <= 4; ++option) {
+        QStringList lines = quizLines(keys);
+        lines[6] = keyLine;
+        FixtureDir dir(crlfLines(lines).toUtf8());
+        Examiner examiner;
+        examiner.Begin();
+        examiner.Advance();
+        examiner.CheckAnswer(option);
+        for (int n = 2; n <= Examiner::QuestionCount; ++n) {
+            examiner.Advance();
+            examiner.CheckAnswer({});
+        }
+        if (std::get<Result>(examiner.Advance()).correctCount == 1)
+            return true;
+    }
+    return false;
+}
+
+// The checker flags exactly the keys that a run can never score.
+TEST(Checker, FlagsTheKeysThatCannotScore)
+{
+    const QString keyLines[] = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"0"_s, u"5"_s, u"01"_s, u" 1"_s, u"1 "_s,
+                                u"1."_s, u"+2"_s, u"-1"_s, u"a"_s, u"А"_s, u"III"_s, u""_s, u"\"3\""_s,
+                                u"\" 3\""_s, u"1\u00A0"_s, u"\u00A01"_s, u"\u00AD2"_s, u"１"_s, u"١"_s};
+    for (const QString &keyLine : keyLines) {
+        QStringList lines = quizLines(keys);
+        lines[6] = keyLine;
+        FixtureDir dir(crlfLines(lines).toUtf8());
+        const Checker::Report report = Checker::check(u"тестирование.txt"_s);
+        const bool flagged = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
+            return f.kind == Kind::BadKey && f.line == 7;
+        });
+        EXPECT_EQ(flagged, !quizScores(keyLine)) << "key line «" << keyLine.toStdString() << "»";
+    }
+}
 
 TEST(Checker, PassesTheExampleClean)
 {

@@ -294,6 +294,42 @@ TEST(TestFile, AsciiFirstBlockMeansWindows1251)
     EXPECT_EQ(file.ReadLine(), u"Вопрос"_s);
 }
 
+struct LimitCase
+{
+    const char *name;
+    qsizetype offset; // where the first Cyrillic letter begins
+    TextDecoder::Encoding detected;
+};
+
+void PrintTo(const LimitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EncodingLimit : public testing::TestWithParam<LimitCase>
+{
+};
+
+// The first 64 KiB decide the encoding: UTF-8 Cyrillic that begins in them
+// makes the file UTF-8; beginning right after them, it is read as Windows-1251.
+TEST_P(EncodingLimit, IsTheFirstBlock)
+{
+    const QByteArray word = u"Вопрос"_s.toUtf8();
+    FixtureDir dir(QByteArray(GetParam().offset - 2, 'a') + "\r\n" + word + "\r\n");
+    TestFile file;
+    file.Open();
+    EXPECT_EQ(file.encoding(), GetParam().detected);
+    file.ReadLine();
+    const bool utf8 = GetParam().detected == TextDecoder::Encoding::Utf8;
+    EXPECT_EQ(file.ReadLine(), utf8 ? u"Вопрос"_s : decodeWindows1251(word));
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFile, EncodingLimit, testing::Values(
+    LimitCase{"LastLetterInsideTheBlock", 64 * 1024 - 12, TextDecoder::Encoding::Utf8},
+    LimitCase{"FirstLetterEndsTheBlock", 64 * 1024 - 2, TextDecoder::Encoding::Utf8},
+    LimitCase{"FirstLetterRightAfterTheBlock", 64 * 1024, TextDecoder::Encoding::Windows1251}
+), CaseName());
+
 TEST(TestFile, InvalidUtf8IsWindows1251)
 {
     // "Тест" in UTF-8 followed by a Windows-1251 letter: not UTF-8 as a whole.
