@@ -1,11 +1,16 @@
 #include "failure.h"
 #include "form1.h"
+#include "optionbutton.h"
 
 #include "fixturedir.h"
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTextOption>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +118,50 @@ public:
     Form1 form;
 };
 
+// The dark pixels of an image, cropped to where they are: what a text's
+// drawing leaves, wherever in its box it stands.
+QImage ink(const QImage &image)
+{
+    QImage mask(image.size(), QImage::Format_Mono);
+    mask.fill(0);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).lightness() < 80) {
+                mask.setPixel(x, y, 1);
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return mask.copy(box);
+}
+
+// How many pixels two ink images differ in; -1 when their sizes differ.
+int inkDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differ += a.pixelIndex(x, y) != b.pixelIndex(x, y);
+    }
+    return differ;
+}
+
+// Where a control draws its caption, in the window's coordinates.
+QRect captionBox(QWidget *control)
+{
+    QStyleOptionButton option;
+    option.initFrom(control);
+    QRect box = control->rect();
+    if (qobject_cast<QRadioButton *>(control))
+        box = control->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, control);
+    else if (qobject_cast<QPushButton *>(control))
+        box = control->style()->subElementRect(QStyle::SE_PushButtonContents, &option, control);
+    return box.translated(control->pos());
+}
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -134,6 +183,8 @@ private slots:
     void textsShownAsWritten();
     void trickyTexts_data();
     void trickyTexts();
+    void drawnAsWritten_data();
+    void drawnAsWritten();
     void accessibleNames();
     void keyboardOrder();
     void keyboardAlone();
@@ -377,6 +428,79 @@ void TestForm1::trickyTexts()
     click(form, u"Command2"_s);
     click(form, u"Command1"_s);
     QCOMPARE(caption(form, u"Label1"_s), u"Вопрос 2"_s); // still in step
+}
+
+void TestForm1::drawnAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("presses"); // of Start and Answer, before the control shows the text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    const int centred = Qt::AlignCenter;
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const QString ampersand = u"Том & Джерри && Co"_s;
+    const QString markup = u"<b>жирный</b> &amp; <i>x</i>"_s;
+    QTest::newRow("title, ampersand") << u"Label1"_s << 0 << ampersand << int(Qt::AlignHCenter | Qt::AlignTop);
+    QTest::newRow("title, markup") << u"Label1"_s << 0 << markup << int(Qt::AlignHCenter | Qt::AlignTop);
+    QTest::newRow("title, long word") << u"Label1"_s << 0 << u"Ш"_s.repeated(30) << int(Qt::AlignHCenter | Qt::AlignTop);
+    QTest::newRow("question, long word") << u"Label1"_s << 1 << u"Вопрос: "_s + u"Щ"_s.repeated(28) << int(Qt::AlignHCenter | Qt::AlignTop);
+    QTest::newRow("option, ampersand") << u"Option1"_s << 1 << ampersand << left;
+    QTest::newRow("option, markup") << u"Option2"_s << 1 << markup << left;
+    QTest::newRow("option, long word") << u"Option3"_s << 1 << u"Ж"_s.repeated(40) << left;
+    QTest::newRow("Start") << u"Command1"_s << 0 << u"Начать"_s << centred;
+    QTest::newRow("Answer") << u"Command2"_s << 1 << u"Ответить"_s << centred;
+    QTest::newRow("Next") << u"Command1"_s << 2 << u"Дальше"_s << centred;
+}
+
+// What a control draws is its caption as written, in its own font and box:
+// the same ink as the text drawn there as plain text, wrapped at word
+// boundaries or, in a word too long for the box, anywhere.
+void TestForm1::drawnAsWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(int, presses);
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QStringList lines = quizLines(QStringList(10, u"1"_s));
+    lines[0] = u'"' + text + u'"';
+    for (int line = 1; line <= 5; ++line)
+        lines[line] = text;
+    Run run(crlfLines(lines).toUtf8());
+    for (int press = 0; press < presses; ++press)
+        click(run.form, press % 2 ? u"Command2"_s : u"Command1"_s);
+    QWidget *widget = control(run.form, name);
+    QVERIFY(widget->isVisible());
+
+    // The expected drawing: the control with no caption, and the text drawn on it.
+    const QRect box = captionBox(widget);
+    const auto boxOf = [&box](const Screen &screen) {
+        QImage image = screen.image.copy(QRect(box.topLeft() * screen.scale, box.size() * screen.scale));
+        image.setDevicePixelRatio(screen.scale);
+        return image;
+    };
+    const QImage drawn = boxOf(Screen(run.form));
+    if (auto *option = qobject_cast<OptionButton *>(widget))
+        option->setCaption({});
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        label->clear();
+    else
+        qobject_cast<QPushButton *>(widget)->setText({});
+    QImage expected = boxOf(Screen(run.form));
+    {
+        QPainter painter(&expected);
+        painter.setFont(widget->font());
+        painter.setPen(Qt::black);
+        QTextOption option{Qt::Alignment(alignment)};
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter.drawText(QRectF(QPointF(0, 0), QSizeF(box.size())), text, option);
+    }
+    const QImage drawnInk = ink(drawn);
+    const QImage expectedInk = ink(expected);
+    QVERIFY2(!expectedInk.isNull(), "the expected text leaves no ink");
+    const int difference = inkDifference(drawnInk, expectedInk);
+    QVERIFY2(difference >= 0 && difference <= expectedInk.width() * expectedInk.height() / 50,
+             qPrintable(u"drawn %1×%2, expected %3×%4, %5 pixels differ"_s.arg(drawnInk.width()).arg(drawnInk.height())
+                            .arg(expectedInk.width()).arg(expectedInk.height()).arg(difference)));
 }
 
 void TestForm1::accessibleNames()
