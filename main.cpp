@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
     Form1::setUpApplication();
     try {
         Form1 form;
+        QObject::connect(&form, &Form1::failed, &app, &QCoreApplication::quit);
         form.Load();
         form.show();
         app.exec();

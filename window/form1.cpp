@@ -199,9 +199,8 @@ void Form1::guarded(void (Form1::*handler)())
     try {
         (this->*handler)();
     } catch (const std::exception &) {
-        // Ends the event loop; main() reports the failure and sets the exit status.
         m_failure = std::current_exception();
         hide();
-        QCoreApplication::quit();
+        emit failed();
     }
 }

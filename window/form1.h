@@ -22,8 +22,8 @@ class QPushButton;
 //
 // Load and the two Click handlers drive the examiner. A failure in Load
 // propagates to the caller; a failure in a Click handler cannot cross the event
-// loop, so it hides the window, ends the loop and waits in failure() for main()
-// to report it.
+// loop, so it hides the window, signals failed() and waits in failure() to be
+// reported.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -38,6 +38,9 @@ public:
     void Load();
 
     std::exception_ptr failure() const { return m_failure; }
+
+signals:
+    void failed();
 
 private:
     void Command1_Click();
