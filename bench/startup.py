@@ -125,6 +125,12 @@ def compare_cold(firstframe, quizzes, baseline, cwd, env, work, rounds):
             runs[name].append(measure_cold(firstframe, evict_list, [program], cwd, env))
     med = statistics.median
     base = runs[programs[-1][0]]
+    if not any(r[1] for r in base):
+        # So on a file system in memory, or where the kernel keeps no I/O accounting.
+        print("nothing was read from storage: the ratios of bytes mean nothing here")
+
+    def ratio(x, y):
+        return x / y if y else float("nan")
     # The paired difference in MB read is what the quiz adds to the toolkit's
     # floor; unlike the ratio, it does not move with what other processes hold.
     print("%-28s %8s %8s %8s %9s %9s %8s" % ("cold start", "size MB", "ms", "MB read", "ratio ms", "ratio MB",
@@ -133,7 +139,7 @@ def compare_cold(firstframe, quizzes, baseline, cwd, env, work, rounds):
         a = runs[name]
         print("%-28s %8.2f %8.1f %8.2f %9.3f %9.3f %8.2f" % (
             name, os.path.getsize(program) / 2**20, med(r[0] for r in a), med(r[1] for r in a),
-            med(x[0] / y[0] for x, y in zip(a, base)), med(x[1] / y[1] for x, y in zip(a, base)),
+            med(x[0] / y[0] for x, y in zip(a, base)), med(ratio(x[1], y[1]) for x, y in zip(a, base)),
             med(x[1] - y[1] for x, y in zip(a, base))))
     # Pages that another process maps cannot be dropped, so they are read by neither.
     print("%-28s %26.2f" % ("MB of them still cached", med(r[2] for a in runs.values() for r in a)))
