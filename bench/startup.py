@@ -41,7 +41,7 @@ def measure(firstframe, command, cwd, env):
 
 
 def measure_cold(firstframe, evict_list, command, cwd, env):
-    """Milliseconds to the first frame, MB read from storage by then, MB of
+    """Milliseconds to the first frame, MiB read from storage by then, MiB of
     the evicted files that stayed cached."""
     out = subprocess.run([firstframe, "--evict", evict_list, *FACE_PIXEL, *command], cwd=cwd, env=env,
                          check=True, capture_output=True, text=True).stdout.split()
@@ -116,7 +116,7 @@ def compare_cold(firstframe, quizzes, baseline, cwd, env, work, rounds):
     evict_list = os.path.join(work, "evict.list")
     with open(evict_list, "w", encoding="utf-8", errors="surrogateescape") as out:
         out.writelines(f + "\n" for f in sorted(files))
-    print("cold: %d files, %.1f MB, dropped from the page cache before each run\n"
+    print("cold: %d files, %.1f MiB, dropped from the page cache before each run\n"
           % (len(files), sum(os.path.getsize(f) for f in files) / 2**20))
     programs = [*quizzes, ("baseline, stripped", baseline)]
     runs = {name: [] for name, _ in programs}
@@ -131,10 +131,10 @@ def compare_cold(firstframe, quizzes, baseline, cwd, env, work, rounds):
 
     def ratio(x, y):
         return x / y if y else float("nan")
-    # The paired difference in MB read is what the quiz adds to the toolkit's
+    # The paired difference in MiB read is what the quiz adds to the toolkit's
     # floor; unlike the ratio, it does not move with what other processes hold.
-    print("%-28s %8s %8s %8s %9s %9s %8s" % ("cold start", "size MB", "ms", "MB read", "ratio ms", "ratio MB",
-                                            "+MB"))
+    print("%-28s %8s %8s %8s %9s %9s %8s" % ("cold start", "size MiB", "ms", "MiB read", "ratio ms", "ratio MiB",
+                                            "+MiB"))
     for name, program in programs:
         a = runs[name]
         print("%-28s %8.2f %8.1f %8.2f %9.3f %9.3f %8.2f" % (
@@ -142,7 +142,7 @@ def compare_cold(firstframe, quizzes, baseline, cwd, env, work, rounds):
             med(x[0] / y[0] for x, y in zip(a, base)), med(ratio(x[1], y[1]) for x, y in zip(a, base)),
             med(x[1] - y[1] for x, y in zip(a, base))))
     # Pages that another process maps cannot be dropped, so they are read by neither.
-    print("%-28s %26.2f" % ("MB of them still cached", med(r[2] for a in runs.values() for r in a)))
+    print("%-28s %26.2f" % ("MiB of them still cached", med(r[2] for a in runs.values() for r in a)))
     print()
 
 
