@@ -117,10 +117,10 @@ std::vector<pid_t> descendants(pid_t root)
                 continue;
             std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
             std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-            const auto close = text.rfind(')'); // the name in parentheses may hold spaces
-            if (close == std::string::npos)
+            const auto nameEnd = text.rfind(')'); // the name in parentheses may hold spaces
+            if (nameEnd == std::string::npos)
                 continue;
-            std::istringstream rest(text.substr(close + 1));
+            std::istringstream rest(text.substr(nameEnd + 1));
             std::string state;
             pid_t parent = 0;
             rest >> state >> parent;
@@ -234,6 +234,7 @@ int main(int argc, char **argv)
     // Leave the screen as it was found, for the next run.
     while (pixelAt(display, x, y) == colour)
         usleep(100);
+    XCloseDisplay(display);
     if (evictList)
         std::printf("%.2f %lld %lld %lld\n", ms, rss, read / 1024, stillCached);
     else
