@@ -61,19 +61,26 @@ def files_read(firstframe, command, cwd, env, work):
               "-o", log, "--"]
     subprocess.run([firstframe, "--files", mapped, *FACE_PIXEL, *strace, *command], cwd=cwd, env=env,
                    check=True, capture_output=True)
-    files = set()
+    # One name for each file: /lib and /usr/lib are one folder on Debian.
+    def regular(paths):
+        return {os.path.realpath(f) for f in paths
+                if not f.startswith(("/proc/", "/sys/", "/dev/")) and os.path.isfile(f)}
+
+    opened = set()
     with open(log, encoding="ascii") as lines:
         for line in lines:
-            opened = OPENED.match(line)
-            if opened:
-                path = bytes.fromhex(opened.group(1).replace("\\x", "")).decode("utf-8", "surrogateescape")
-                files.add(os.path.normpath(os.path.join(cwd, path)))
+            match = OPENED.match(line)
+            if match:
+                path = bytes.fromhex(match.group(1).replace("\\x", "")).decode("utf-8", "surrogateescape")
+                opened.add(os.path.normpath(os.path.join(cwd, path)))
     with open(mapped, encoding="utf-8", errors="surrogateescape") as lines:
-        files.update(line.rstrip("\n") for line in lines)
-    # One name for each file: /lib and /usr/lib are one folder on Debian.
-    files = {os.path.realpath(f) for f in files if not f.startswith(("/proc/", "/sys/", "/dev/"))}
-    tracer = {os.path.realpath(shutil.which("strace")), os.path.realpath(log), os.path.realpath(mapped)}
-    return {f for f in files if os.path.isfile(f) and f not in tracer}
+        mapped_only = regular(line.rstrip("\n") for line in lines) - regular(opened)
+    # The tracer is among the processes mapped; what only it maps is not the
+    # command's. The dynamic loader, which both map, is no library that ldd names.
+    tracer = shutil.which("strace")
+    libraries = subprocess.run(["ldd", tracer], check=True, capture_output=True, text=True).stdout
+    tracer_files = regular([tracer, log, mapped, *re.findall(r"=> (/\S+) \(0x", libraries)])
+    return regular(opened) | (mapped_only - tracer_files)
 
 
 def stripped_programs(build, work):
