@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it on this machine, checks what it put
-# there, takes one whole test with the installed program, and removes it again.
+# Builds the Debian package and its -dbgsym companion, installs them on this
+# machine, checks what they put there, takes one whole test with the installed
+# program, and removes them again.
 # usage: package_test.sh BUILD_DIR SOURCE_DIR
 # Only when asked, with TESTIROVANIE_INSTALL_TESTS=1 in the environment (CI sets it).
 set -euo pipefail
@@ -14,17 +15,57 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: installing a package needs root"
     exit 77
 fi
-if dpkg-query -W -f='${Status}' testirovanie 2>/dev/null | grep -q 'install ok installed'; then
-    echo "skipped: testirovanie is installed here already, and stays untouched"
-    exit 77
-fi
+for package in testirovanie testirovanie-dbgsym; do
+    if dpkg-query -W -f='${Status}' $package 2>/dev/null | grep -q 'install ok installed'; then
+        echo "skipped: $package is installed here already, and stays untouched"
+        exit 77
+    fi
+done
 work=$(mktemp -d)
-trap 'apt-get remove -y -qq testirovanie >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+trap 'apt-get remove -y -qq testirovanie testirovanie-dbgsym >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(echo "$work"/testirovanie_*.deb)
-dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || { echo "no computed dependencies"; exit 1; }
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+dbgsym=$(echo "$work"/testirovanie-dbgsym_*.ddeb)
+test -f "$dbgsym" || fail "no -dbgsym package beside $deb"
+dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no computed dependencies"
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq "$deb" >/dev/null
+
+# Every executable and library the package installs, now and later ones too.
+elves=()
+while read -r path; do
+    [ -f "$path" ] && [[ $(file -b "$path") == ELF* ]] && elves+=("$path")
+done < <(dpkg -L testirovanie)
+for wanted in /usr/bin/testirovanie /usr/bin/testcheck; do
+    [[ " ${elves[*]} " == *" $wanted "* ]] || fail "$wanted is not among the package's ELF files: ${elves[*]}"
+done
+
+# gdb's answers, read whole: a grep that stops early must not make gdb fail.
+lines_of_main() { gdb -nx -batch -ex 'info line main' "$1" 2>&1 || true; }
+click_handler() { gdb -nx -batch -ex 'info functions Command1_Click' /usr/bin/testirovanie 2>&1 || true; }
+
+# Stripped, so that a cold start reads no debug information; and without the
+# -dbgsym package gdb finds neither lines nor functions in them.
+for elf in "${elves[@]}"; do
+    [[ $(file -b "$elf") == *", stripped"* ]] || fail "$elf is not stripped: $(file -b "$elf")"
+    [[ $(lines_of_main "$elf") != *"Line "*" of \""* ]] || fail "$elf has line information of its own"
+done
+[[ $(click_handler) != *"Form1::Command1_Click"* ]] || fail "the stripped testirovanie still names Form1::Command1_Click"
+
+# With it, gdb finds each one's debug information by its build ID.
+apt-get install -y -qq "$dbgsym" >/dev/null
+debug_files=$(dpkg -L testirovanie-dbgsym)
+for elf in "${elves[@]}"; do
+    id=$(readelf -n "$elf" | sed -n 's/^ *Build ID: //p')
+    [ -n "$id" ] || fail "$elf has no build ID"
+    debug_file=/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    grep -qx "$debug_file" <<<"$debug_files" || fail "testirovanie-dbgsym has no $debug_file for $elf"
+    answer=$(lines_of_main "$elf")
+    [[ $answer =~ ^Line\ [0-9]+\ of\ \".+\" ]] || fail "gdb finds no lines of main in $elf: $answer"
+done
+[[ $(click_handler) == *"void Form1::Command1_Click();"* ]] || fail "gdb finds no Form1::Command1_Click in testirovanie"
 
 desktop-file-validate /usr/share/applications/testirovanie.desktop
 for size in 16 32; do
@@ -33,6 +74,7 @@ done
 /usr/bin/testcheck "$source/examples/тестирование.txt" >/dev/null
 dbus-run-session -- /usr/bin/python3 "$source/tests/e2e.py" /usr/bin/testirovanie whole "$source/examples/тестирование.txt"
 
-apt-get remove -y -qq testirovanie >/dev/null
+apt-get remove -y -qq testirovanie testirovanie-dbgsym >/dev/null
 test ! -e /usr/bin/testirovanie
+test ! -e "$debug_file"
 echo "passed: package"
