@@ -252,22 +252,25 @@ INSTANTIATE_TEST_SUITE_P(TestFile, Bytes, testing::Values(
 ), CaseName());
 
 // What the checker learns beside the values: the line of the read position
-// and what ended each read. Only CR and CR LF count as line ends.
+// and what ended each read. Lines are counted as an editor counts them: a lone
+// LF ends no read, yet it starts a line, even in text a read drops.
 TEST(TestFile, TellsLineAndEndOfEachRead)
 {
-    FixtureDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв"_s));
+    FixtureDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв\r\"г\nд\"е\nё\r\nж"_s));
     TestFile file;
     file.Open(u"тестирование.txt"_s);
     const std::tuple<Read, QString, qint64, TestFile::End> reads[] = {
         {F, u"Тест"_s, 1, TestFile::End::Comma},
         {L, u" x"_s, 2, TestFile::End::LineEnd},
         {F, u"а"_s, 3, TestFile::End::LineEnd},
-        {L, u"б\nв"_s, 3, TestFile::End::FileEnd},
+        {L, u"б\nв"_s, 5, TestFile::End::LineEnd},
+        {F, u"г\nд"_s, 8, TestFile::End::LineEnd},
+        {L, u"ж"_s, 8, TestFile::End::FileEnd},
     };
     for (const auto &[kind, value, line, end] : reads) {
         EXPECT_FALSE(file.atEnd());
         EXPECT_EQ(read(file, kind), value);
-        EXPECT_EQ(file.line(), line);
+        EXPECT_EQ(file.line(), line) << "after «" << value.toStdString() << "»";
         EXPECT_EQ(file.lastEnd(), end);
     }
     EXPECT_TRUE(file.atEnd());
