@@ -1,4 +1,5 @@
 #include "failure.h"
+#include "nearmisses.h"
 #include "testfile.h"
 #include "windows1251.h"
 
@@ -284,6 +285,44 @@ TEST(TestFile, OpensAnotherNameWhenTold)
     file.Open(u"другой.txt"_s);
     EXPECT_EQ(file.ReadLine(), u"a"_s);
     EXPECT_EQ(failureOf([&] { file.ReadLine(); }).message(), u"Чтение за концом файла: другой.txt"_s);
+}
+
+// Names a teacher's save box easily makes of "тестирование.txt", and names
+// that only begin alike; the test file itself beside them is no near miss.
+TEST(TestFile, FindsTheNearMissesOfItsName)
+{
+    struct Expected
+    {
+        QString name;
+        bool extensionTwice, noExtension, otherCase, latinLetters, blanks;
+    };
+    const Expected expected[] = {
+        {u" тестирование.txt"_s, false, false, false, false, true},
+        {u"TECTИPOBAHИE.txt"_s, false, false, true, true, false},
+        {u"Тестирование.txt"_s, false, false, true, false, false},
+        {u"тecтиpoвaниe.txt"_s, false, false, false, true, false},
+        {u"тестирование"_s, false, true, false, false, false},
+        {u"тестирование.TXT"_s, false, false, true, false, false},
+        {u"тестирование.txt.txt"_s, true, false, false, false, false},
+    };
+    FixtureDir dir;
+    for (const Expected &e : expected)
+        dir.write("", e.name);
+    for (const QString &other : {u"тест.txt"_s, u"тестирование2.txt"_s, u"тестирование.doc"_s, u"тестирование.txt"_s})
+        dir.write("", other);
+    QDir(dir.path()).mkdir(u"Тестирование"_s); // a folder is no file to rename
+
+    const std::vector<NearMiss> found = nearMisses(QDir(dir.path()));
+    ASSERT_EQ(found.size(), std::size(expected));
+    for (size_t i = 0; i < found.size(); ++i) {
+        const Expected &e = expected[i];
+        EXPECT_EQ(found[i].name, e.name);
+        EXPECT_EQ(found[i].extensionTwice, e.extensionTwice) << e.name.toStdString();
+        EXPECT_EQ(found[i].noExtension, e.noExtension) << e.name.toStdString();
+        EXPECT_EQ(found[i].otherCase, e.otherCase) << e.name.toStdString();
+        EXPECT_EQ(found[i].latinLetters, e.latinLetters) << e.name.toStdString();
+        EXPECT_EQ(found[i].blanks, e.blanks) << e.name.toStdString();
+    }
 }
 
 TEST(TestFile, AsciiFirstBlockMeansWindows1251)
