@@ -370,6 +370,48 @@ TEST(Checker, ShowsWhatThePupilSeesLineByLine)
     EXPECT_TRUE(text.contains(u"  строка 25: правильный ответ: 4\n"_s));
 }
 
+// The verdict comes first, then the causes one by one, then the listing.
+TEST(Checker, PrintsTheVerdictThenTheCausesThenTheListing)
+{
+    const Checker::Report report = checked(example([](QStringList &l) { l[6] = u"3."_s; l.insert(13, u""_s); })());
+    const QString text = Checker::format(u"тестирование.txt"_s, report);
+    const qsizetype verdict = text.indexOf(u"В тесте есть ошибки"_s);
+    const qsizetype first = text.indexOf(u"1. Строка 7: "_s);
+    const qsizetype second = text.indexOf(u"2. Строка 14: "_s);
+    const qsizetype listing = text.indexOf(u"Что прочитает программа"_s);
+    EXPECT_GE(verdict, 0) << text.toStdString();
+    EXPECT_LT(verdict, first) << text.toStdString();
+    EXPECT_LT(first, second) << text.toStdString();
+    EXPECT_LT(second, listing) << text.toStdString();
+}
+
+// A test saved under a near miss of the quiz's name: the checker says which file to rename.
+TEST(Checker, NamesTheFileToRenameWhenTheTestFileIsMissing)
+{
+    FixtureDir dir;
+    dir.write(windows1251(crlfLines(exampleLines())), u"тестирование.txt.txt"_s);
+    EXPECT_THROW(Checker::check(u"тестирование.txt"_s), Failure);
+    const QString message = Checker::missingFileMessage(QDir(dir.path()));
+    EXPECT_TRUE(message.contains(u"«тестирование.txt.txt» — «.txt» в имени два раза"_s)) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"Переименуйте нужный файл в «тестирование.txt»"_s)) << message.toStdString();
+
+    // Checked under that name, it is a good test the quiz will still not open.
+    const Checker::Report report = Checker::check(u"тестирование.txt.txt"_s);
+    EXPECT_EQ(report.exitStatus(), 0);
+    EXPECT_TRUE(report.nameNote.contains(u"открывает только файл «тестирование.txt»"_s)) << report.nameNote.toStdString();
+    EXPECT_TRUE(Checker::format(u"тестирование.txt.txt"_s, report).contains(u"Но программа «Тестирование»"_s));
+    EXPECT_TRUE(Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).nameNote.isEmpty());
+}
+
+TEST(Checker, SaysWhereItLookedWhenNothingIsNearTheName)
+{
+    FixtureDir dir;
+    dir.write("", u"тест.txt"_s);
+    const QString message = Checker::missingFileMessage(QDir(dir.path()));
+    EXPECT_TRUE(message.contains(QDir(dir.path()).absolutePath())) << message.toStdString();
+    EXPECT_FALSE(message.contains(u"тест.txt"_s)) << message.toStdString();
+}
+
 TEST(Checker, CannotReadAMissingFile)
 {
     FixtureDir dir;
