@@ -14,6 +14,8 @@ namespace Checker {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 using Kind = Finding::Kind;
 using namespace TestLayout;
 
@@ -49,7 +51,7 @@ QString stopFor(const Report::Stop &stop)
 {
     const QString message = QStringLiteral("с сообщением «Чтение за концом файла»");
     if (stop.question == 0)
-        return QStringLiteral("программа не откроется, а сразу закроется ") + message;
+        return QStringLiteral("программа не откроется: сразу покажет сообщение «Чтение за концом файла» и закроется");
     if (stop.part == Key)
         return QStringLiteral("программа закроется %1 при нажатии «Ответить» на вопросе %2")
             .arg(message).arg(stop.question);
@@ -372,7 +374,7 @@ const QString saveWithWindowsLineEnds = QStringLiteral(
     " Сохраните файл заново так, как сохраняют в Windows: "
     "в Блокноте Windows выделите весь текст (Ctrl+A), скопируйте его (Ctrl+C), создайте новый файл "
     "(«Файл → Создать»), вставьте текст (Ctrl+V) и сохраните под именем тестирование.txt («Файл → Сохранить "
-    "как», кодировка «UTF-8» или «ANSI») — просто сохранить этот же файл мало: Блокнот оставляет концы строк "
+    "как», кодировка «UTF-8») — просто сохранить этот же файл мало: Блокнот оставляет концы строк "
     "такими, какими они были (внизу окна он пишет «Unix (LF)», а нужно «Windows (CRLF)»); "
     "в LibreOffice Writer — «Файл → Сохранить как», тип файла «Текст — выбор кодировки (.txt)», а в окне "
     "параметров кодировка «Юникод (UTF-8)», а для разрывов абзацев — «CR & LF»; "
@@ -604,7 +606,11 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
             ++slot; // several lines missing together are one cause
     }
 
-    if (a.ended > 0 && report.stop) {
+    if (lines.empty()) {
+        causes.push_back({{Kind::EndsEarly, 1, QStringLiteral("файл пустой: программа сразу покажет сообщение «Чтение "
+            "за концом файла» и закроется. Напишите в нём тест — 61 строку: заголовок и по шесть строк на каждый из "
+            "десяти вопросов.")}});
+    } else if (a.ended > 0 && report.stop) {
         const qint64 line = qint64(lines.size()) + 1;
         causes.push_back({{Kind::EndsEarly, line, QStringLiteral(
             "файл кончился раньше теста: нет пункта «%1» — %2. Всего нужна 61 строка: заголовок и по шесть строк "
@@ -624,8 +630,8 @@ bool explainLineEnds(const std::vector<Line> &lines, const Report &report, std::
         causes.push_back({{Kind::LineEnds, 1, QStringLiteral(
             "строки в файле разделены не так, как нужно программе: так их разделяют в Linux и macOS (и так "
             "сохраняет LibreOffice тип «Текст (.txt)» в Linux). Программа прочтёт весь файл как одну строку: "
-            "на заставке окажется текст всего файла, а при нажатии «Начать» программа закроется с сообщением "
-            "«Чтение за концом файла».") + saveWithWindowsLineEnds + u'.',
+            "на заставке окажется весь текст файла подряд (или его начало, до первой запятой)%1.")
+            .arg(report.stop ? u", а "_s + stopFor(*report.stop) : QString()) + saveWithWindowsLineEnds + u'.',
             {{Edit::Action::LineEnds, 1, {}}}}});
         return true;
     }
@@ -882,7 +888,8 @@ QString format(const QString &path, const Report &report)
     } else {
         out += QStringLiteral("\nВ тесте есть ошибки: исправьте их до урока.\n");
         if (report.stop)
-            out += QStringLiteral("Сейчас %1, и результата ученик не увидит.\n").arg(stopFor(*report.stop));
+            out += QStringLiteral("Сейчас %1%2.\n").arg(stopFor(*report.stop), report.stop->question == 0 ? QString()
+                                                       : QStringLiteral(", и результата ученик не увидит"));
         else if (report.scoringKeys() < questionCount)
             out += QStringLiteral("Сейчас балл можно получить только за %1 из 10 вопросов.\n").arg(report.scoringKeys());
     }

@@ -277,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 Kind::EndsEarly, 16, u"вариант 2 вопроса 3"_s, 1, false},
     TeacherFile{"EmptyAfterTitle", example([](QStringList &l) { l = l.first(1); }), example(none),
                 Kind::EndsEarly, 2, u"«Начать»"_s, 1, false},
+    TeacherFile{"EmptyFile", [] { return QString(); }, example(none),
+                Kind::EndsEarly, 1, u"файл пустой"_s, 1, false},
     TeacherFile{"TextAfterTheLastKey", example([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }), example(none),
                 Kind::TextAfterEnd, 63, u"не читает"_s, 0, false}
 ), CaseName());
