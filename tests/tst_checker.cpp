@@ -162,6 +162,24 @@ QStringList values(const Checker::Report &report)
     return v;
 }
 
+// A run of the quiz on text where the pupil answers every question by the
+// key the teacher meant: the number of right answers, or -1 when it stops.
+int quizScore(const QString &text, const QStringList &meantKeys)
+{
+    FixtureDir dir(windows1251(text));
+    Examiner examiner;
+    try {
+        examiner.Begin();
+        for (const QString &key : meantKeys) {
+            examiner.Advance();
+            examiner.CheckAnswer(TestLayout::keyOption(key));
+        }
+        return std::get<Result>(examiner.Advance()).correctCount;
+    } catch (const Failure &) {
+        return -1;
+    }
+}
+
 class TeachersFiles : public testing::TestWithParam<TeacherFile>
 {
 };
@@ -197,6 +215,14 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
         shifted = shifted || f.shifts;
     }
     EXPECT_LE(QString::fromStdString(shown).count(u"все следующие пункты сдвинулись"_s), 1) << shown;
+
+    // The verdict is the quiz's: a pupil who knows every answer gets 10 exactly when the test passes.
+    QStringList meantKeys;
+    for (const Checker::Item &item : checked(c.meant()).items) {
+        if (item.part == TestLayout::Key)
+            meantKeys << item.value;
+    }
+    EXPECT_EQ(quizScore(written, meantKeys) == 10, c.exitStatus == 0) << "scored " << quizScore(written, meantKeys);
 
     if (!c.mendable)
         return;
