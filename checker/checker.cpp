@@ -381,6 +381,15 @@ const QString saveWithWindowsLineEnds = QStringLiteral(
     "в Word — «Файл → Сохранить как», тип «Обычный текст (.txt)», а в окне «Преобразование файла» "
     "кодировка «Юникод (UTF-8)» и «Завершать строки: CR/LF»");
 
+// "3 строки", "5 строк".
+QString lineCount(qint64 n)
+{
+    const qint64 last = n % 10;
+    const bool teen = n % 100 >= 11 && n % 100 <= 14;
+    const char *word = teen || last == 0 || last >= 5 ? "строк" : last == 1 ? "строка" : "строки";
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+}
+
 QString lineRange(qint64 first, qint64 last)
 {
     return first == last ? QStringLiteral("строка %1").arg(first) : QStringLiteral("строки %1–%2").arg(first).arg(last);
@@ -524,7 +533,7 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
         causes.push_back({{Kind::ExtraLine, to, QStringLiteral(
             "в вопросе %1 на %2 больше, чем нужно: между %3 (строка %4) и номером ответа вопроса %1 (строка %5) "
             "должно быть ровно пять строк — текст вопроса и четыре варианта. Найдите и уберите лишнее.")
-            .arg(q).arg(count == 1 ? QStringLiteral("одну строку") : QString::fromUtf8(count < 5 ? "%1 строки" : "%1 строк").arg(count))
+            .arg(q).arg(count == 1 ? QStringLiteral("одну строку") : lineCount(count))
             .arg(q == 1 ? QStringLiteral("заголовком") : QStringLiteral("номером ответа вопроса %1").arg(q - 1))
             .arg(from).arg(to)}, Shift::Later});
     }
@@ -597,8 +606,8 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
         const qint64 line = next < itemCount ? qint64(a.lineOf[next]) + 1 : qint64(lines.size()) + 1;
         QString text = keyLine > 0 && textLine > 0
             ? QStringLiteral("в вопросе %1 не хватает строки: от текста вопроса (строка %2) до номера ответа "
-                             "(строка %3) только %4 строк, а нужно шесть — текст, четыре варианта и номер ответа. "
-                             "Допишите недостающую строку.").arg(q).arg(textLine).arg(keyLine).arg(keyLine - textLine + 1)
+                             "(строка %3) только %4, а нужно шесть — текст, четыре варианта и номер ответа. "
+                             "Допишите недостающее.").arg(q).arg(textLine).arg(keyLine).arg(lineCount(keyLine - textLine + 1))
             : QStringLiteral("в вопросе %1 не хватает строки: у каждого вопроса шесть строк — текст, четыре "
                              "варианта и номер ответа. Допишите недостающую строку.").arg(q);
         causes.push_back({{Kind::MissingLine, keyLine > 0 ? keyLine : line, text}, Shift::Earlier});
