@@ -231,6 +231,9 @@ int matchCost(int slot, Shape shape)
     Q_UNREACHABLE();
 }
 
+// A blank line is the cheapest departure, being the likeliest; a question
+// short of a line whose last line is a digit keeps that digit as its key, as a
+// key missing costs more than an option missing and a digit among options.
 int extraCost(Shape shape)
 {
     return shape == Shape::Blank ? 8 : 30;
@@ -246,7 +249,7 @@ constexpr int endedCost = 5; // per item missing after the file's last line
 struct Alignment
 {
     std::array<int, itemCount> lineOf; // the line index of each item, or -1 when missing
-    std::vector<std::pair<int, int>> extra; // (line index, items before it) for lines no item takes
+    std::vector<std::pair<int, int>> extra; // (line index, the item it comes before) for lines no item takes
     int ended = 0;   // items missing at the end of the file
     int testEnd = 0; // the line index after the last item's line
     bool keyless = false; // matched as a test written without key lines
@@ -357,17 +360,25 @@ struct Cause
     Shift shift = Shift::None;
 };
 
-QString shiftSentence(Shift shift)
+// What the first shift does, shown on the first line the quiz then reads out of place.
+QString shiftSentence(const Cause &cause, const Report &report, const std::optional<Alignment> &layout)
 {
-    return shift == Shift::Later
-        ? QStringLiteral("\nС этого места все следующие пункты сдвинулись: каждую следующую строку программа "
-                         "прочтёт как следующий по порядку пункт (текст вопроса — как вариант 1, вариант 4 — как "
-                         "номер ответа и так далее), поэтому вопросы покажутся не с теми вариантами, а ответы не "
-                         "засчитаются.")
-        : QStringLiteral("\nС этого места все следующие пункты сдвинулись: каждую следующую строку программа "
-                         "прочтёт как предыдущий по порядку пункт (номер ответа — как вариант 4, текст следующего "
-                         "вопроса — как номер ответа и так далее), поэтому вопросы покажутся не с теми вариантами, "
-                         "а ответы не засчитаются.");
+    const QString what = QStringLiteral("\nС этого места все следующие пункты сдвинулись: ");
+    const QString so = QStringLiteral(" Поэтому вопросы покажутся не с теми вариантами, а ответы не засчитаются.");
+    for (size_t i = 0; layout && i < report.items.size(); ++i) {
+        const Item &item = report.items[i];
+        if (item.line > cause.finding.line && item.line != layout->lineOf[i] + 1) {
+            const QString value = item.value.size() <= 60 && !item.value.contains(u'\n')
+                ? QStringLiteral(" («%1»)").arg(item.value) : QString();
+            return what + QStringLiteral("например, строку %1%2 программа прочтёт как %3, и так до конца.")
+                .arg(item.line).arg(value, itemName(item.question, item.part)) + so;
+        }
+    }
+    return what + (cause.shift == Shift::Later
+        ? QStringLiteral("каждую следующую строку программа прочтёт как следующий по порядку пункт (текст вопроса — "
+                         "как вариант 1, вариант 4 — как номер ответа и так далее).")
+        : QStringLiteral("каждую следующую строку программа прочтёт как предыдущий по порядку пункт (номер ответа — "
+                         "как вариант 4, текст следующего вопроса — как номер ответа и так далее).")) + so;
 }
 
 const QString saveWithWindowsLineEnds = QStringLiteral(
@@ -853,8 +864,9 @@ Report check(const QString &path)
     const std::vector<Line> lines = editorLines(path);
     std::vector<Cause> causes;
     std::vector<Finding> notes;
+    std::optional<Alignment> layout;
     if (!explainLineEnds(lines, report, causes)) {
-        const Alignment a = align(lines);
+        const Alignment &a = layout.emplace(align(lines));
         explainLayout(lines, a, report, causes);
         std::stable_sort(causes.begin(), causes.end(),
                          [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
@@ -876,7 +888,7 @@ Report check(const QString &path)
     for (Cause &cause : causes) {
         if (cause.shift != Shift::None && !told) {
             cause.finding.shifts = true;
-            cause.finding.text += shiftSentence(cause.shift);
+            cause.finding.text += shiftSentence(cause, report, layout);
             told = true;
         }
         report.findings.push_back(std::move(cause.finding));
