@@ -75,7 +75,7 @@ struct Finding
     std::vector<Edit> edits;  // a mend made without the teacher's words; empty when only they know them
     bool shifts = false;      // every later item moved
 
-    bool isNote() const { return kind >= Kind::TitleCut; }
+    bool isNote() const { return kind >= Kind::TitleCut; } // the kinds listed under Notes
 };
 
 struct Report
