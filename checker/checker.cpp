@@ -493,7 +493,7 @@ void explainInStep(const std::vector<Line> &lines, const Alignment &a, const Rep
                     }
                 } else {
                     causes.push_back({{Kind::CommaEnded, item.line, QStringLiteral(
-                        "после номера ответа вопроса %1 стоит запятая: номером программа возьмёт «%2»%3. Оставьте "
+                        "после номера ответа вопроса %1 стоит запятая: номером ответа станет «%2»%3. Оставьте "
                         "в строке %4.").arg(item.question).arg(item.value, rest, keep), edits}, Shift::Later});
                     return;
                 }
