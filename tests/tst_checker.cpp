@@ -37,10 +37,10 @@ QStringList exampleLines()
     return lines;
 }
 
-using Edit = std::function<void(QStringList &)>;
+using Change = std::function<void(QStringList &)>;
 
 // The example's lines changed by edit, each ended as end says.
-std::function<QString()> example(Edit edit, std::function<QString(const QStringList &)> end = crlfLines)
+std::function<QString()> example(Change edit, std::function<QString(const QStringList &)> end = crlfLines)
 {
     return [edit, end] {
         QStringList lines = exampleLines();
@@ -234,7 +234,7 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     EXPECT_EQ(values(after), values(checked(c.meant())));
 }
 
-const Edit none;
+const Change none;
 
 INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
     TeacherFile{"KeyWithFullStop", example([](QStringList &l) { l[6] = u"3."_s; }), example(none),
