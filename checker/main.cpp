@@ -1,9 +1,11 @@
 // testcheck: shows a teacher, before the lesson, what the quiz will make of a
 // test file, and what in it will go wrong.
 #include "checker.h"
+#include "failure.h"
 #include "testfile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <exception>
@@ -12,9 +14,10 @@ namespace {
 
 const char usage[] =
     "Использование: testcheck [ФАЙЛ]\n"
-    "Проверяет файл теста (по умолчанию «тестирование.txt» в текущей папке) и показывает,\n"
-    "что увидит ученик: заголовок, каждый вопрос с вариантами и номер правильного ответа,\n"
-    "с номерами строк, а затем ошибки и как их исправить.\n"
+    "Проверяет файл теста (по умолчанию «тестирование.txt» в текущей папке): сначала говорит,\n"
+    "в порядке ли тест, затем — что исправить, по одной причине, с номером строки, и в конце\n"
+    "показывает, что прочитает программа: заголовок, каждый вопрос с вариантами и номер\n"
+    "правильного ответа.\n"
     "Код выхода: 0 — тест в порядке, 1 — найдены ошибки, 2 — файл не прочитать.\n";
 
 } // namespace
@@ -38,6 +41,13 @@ int main(int argc, char *argv[])
         const Checker::Report report = Checker::check(path);
         out << Checker::format(path, report);
         return report.exitStatus();
+    } catch (const Failure &failure) {
+        // The quiz's own name missing: the teacher most likely saved it under a near miss.
+        if (failure.kind() == Failure::Kind::FileNotFound && QFileInfo(path).fileName() == TestFile::fileName)
+            err << Checker::missingFileMessage(QFileInfo(path).absoluteDir());
+        else
+            err << failure.message() << '\n';
+        return 2;
     } catch (const std::exception &failure) {
         err << QString::fromUtf8(failure.what()) << '\n';
         return 2;

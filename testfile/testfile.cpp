@@ -72,6 +72,7 @@ QString TestFile::takeUntil(QStringView stops)
         const auto stop = std::find_if(rest.begin(), rest.end(), [stops](QChar c) { return stops.contains(c); });
         const qsizetype length = stop - rest.begin();
         value += rest.first(length);
+        m_line += rest.first(length).count(u'\n'); // a lone LF is inside the value, yet editors start a line there
         m_pos += length;
         if (stop != rest.end())
             break;

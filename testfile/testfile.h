@@ -33,7 +33,9 @@ public:
 
     // For the checker: nothing here changes what the reads yield.
     bool atEnd() { return !available(); }
-    qint64 line() const noexcept { return m_line; } // of the read position, from 1
+    // The line of the read position, from 1, counted as editors count lines:
+    // CR LF, a lone CR and a lone LF each end one, though a lone LF ends no read.
+    qint64 line() const noexcept { return m_line; }
     End lastEnd() const noexcept { return m_lastEnd; }
     TextDecoder::Encoding encoding() const { return m_decoder->encoding(); }
 

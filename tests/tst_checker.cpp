@@ -19,72 +19,325 @@ using Kind = Checker::Finding::Kind;
 
 const QStringList keys{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s};
 
-struct FindingCase
+// ---- Teachers' files
+//
+// Each row is a test file as a teacher wrote it and the file they meant, both
+// made from the example test (whose options are often numbers). The checker's
+// first finding must be the true cause at its line; no finding may point at a
+// line the teacher got right; and where the checker offers a mend without the
+// teacher's words, making it must give the file they meant.
+
+// The example's lines, as the quiz reads them.
+QStringList exampleLines()
+{
+    FixtureDir dir;
+    QStringList lines;
+    for (const Checker::Item &item : Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).items)
+        lines << item.value;
+    return lines;
+}
+
+using Change = std::function<void(QStringList &)>;
+
+// The example's lines changed by edit, each ended as end says.
+std::function<QString()> example(Change edit, std::function<QString(const QStringList &)> end = crlfLines)
+{
+    return [edit, end] {
+        QStringList lines = exampleLines();
+        if (edit)
+            edit(lines);
+        return end(lines);
+    };
+}
+
+QString lfLines(const QStringList &lines)
+{
+    return lines.join(u'\n') + u'\n';
+}
+
+// Lines 20 to 25 pasted from another editor: ended by LF alone.
+QString lfInLines20To25(const QStringList &lines)
+{
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i + 1 >= 20 && i + 1 <= 25 ? u"\n"_s : u"\r\n"_s);
+    return text;
+}
+
+// Question 7 with options that look like keys.
+void numbersAsOptions(QStringList &l)
+{
+    for (int k = 0; k < 4; ++k)
+        l[38 + k] = QString::number(4 + k);
+}
+
+struct TeacherFile
 {
     const char *name;
-    std::function<QByteArray()> file;
-    Kind kind;
-    qint64 line;
-    QString words;  // part of what the finding says
+    std::function<QString()> written;
+    std::function<QString()> meant;
+    Kind kind;        // of the first finding
+    qint64 line;      // of the first finding
+    QString words;    // part of what it says
     int exitStatus;
+    bool mendable;    // every finding comes with a mend that needs no words of the teacher
+    int ofKind = 1;   // findings of that kind
 };
 
-void PrintTo(const FindingCase &c, std::ostream *out)
+void PrintTo(const TeacherFile &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-// The standard test, its lines changed by edit, saved as Windows-1251.
-std::function<QByteArray()> edited(std::function<void(QStringList &)> edit)
+// The lines of text with their ends, as an editor numbers them.
+QStringList editorLines(const QString &text)
 {
-    return [edit] {
-        QStringList lines = quizLines(keys);
-        edit(lines);
-        return windows1251(crlfLines(lines));
-    };
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        lines << text.mid(start, i + 1 - start);
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
 }
 
-class Findings : public testing::TestWithParam<FindingCase>
+QString withoutEnd(const QString &line)
+{
+    QString text = line;
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    return text;
+}
+
+// The file with the checker's mends made, the last line first so that each
+// line number still names the line the checker meant.
+QString mended(const QString &text, const Checker::Report &report)
+{
+    QStringList lines = editorLines(text);
+    std::vector<Checker::Edit> edits;
+    for (const Checker::Finding &finding : report.findings)
+        edits.insert(edits.end(), finding.edits.begin(), finding.edits.end());
+    std::stable_sort(edits.begin(), edits.end(), [](const Checker::Edit &a, const Checker::Edit &b) {
+        const auto insert = [](const Checker::Edit &e) { return e.action == Checker::Edit::Action::Insert; };
+        return a.line != b.line ? a.line > b.line : !insert(a) && insert(b);
+    });
+    for (const Checker::Edit &edit : edits) {
+        const qsizetype at = edit.line - 1;
+        switch (edit.action) {
+        case Checker::Edit::Action::Replace:
+            lines[at] = edit.text + lines[at].mid(withoutEnd(lines[at]).size());
+            break;
+        case Checker::Edit::Action::Remove:
+            lines.removeAt(at);
+            break;
+        case Checker::Edit::Action::Insert:
+            lines.insert(at, edit.text + u"\r\n"_s);
+            break;
+        case Checker::Edit::Action::LineEnds:
+            for (QString &line : lines)
+                line = withoutEnd(line) + u"\r\n"_s;
+            break;
+        }
+    }
+    return lines.join(QString());
+}
+
+Checker::Report checked(const QString &text)
+{
+    FixtureDir dir(windows1251(text));
+    return Checker::check(u"тестирование.txt"_s);
+}
+
+QStringList values(const Checker::Report &report)
+{
+    QStringList v;
+    for (const Checker::Item &item : report.items)
+        v << item.value;
+    return v;
+}
+
+// A run of the quiz on text where the pupil answers every question by the
+// key the teacher meant: the number of right answers, or -1 when it stops.
+int quizScore(const QString &text, const QStringList &meantKeys)
+{
+    FixtureDir dir(windows1251(text));
+    Examiner examiner;
+    try {
+        examiner.Begin();
+        for (const QString &key : meantKeys) {
+            examiner.Advance();
+            examiner.CheckAnswer(TestLayout::keyOption(key));
+        }
+        return std::get<Result>(examiner.Advance()).correctCount;
+    } catch (const Failure &) {
+        return -1;
+    }
+}
+
+class TeachersFiles : public testing::TestWithParam<TeacherFile>
 {
 };
 
-TEST_P(Findings, NameTheLineAndSetTheExitStatus)
+TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
 {
-    const FindingCase &c = GetParam();
-    FixtureDir dir(c.file());
-    const Checker::Report report = Checker::check(u"тестирование.txt"_s);
-    const auto found = std::find_if(report.findings.begin(), report.findings.end(),
-                                    [&](const Checker::Finding &f) { return f.kind == c.kind; });
-    ASSERT_NE(found, report.findings.end()) << Checker::format(u"тестирование.txt"_s, report).toStdString();
-    EXPECT_EQ(found->line, c.line);
-    EXPECT_TRUE(found->text.contains(c.words)) << found->text.toStdString();
-    EXPECT_EQ(report.exitStatus(), c.exitStatus);
+    const TeacherFile &c = GetParam();
+    const QString written = c.written();
+    const Checker::Report report = checked(written);
+    const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
+    ASSERT_FALSE(report.findings.empty()) << shown;
+    const Checker::Finding &first = report.findings.front();
+    EXPECT_EQ(first.kind, c.kind) << shown;
+    EXPECT_EQ(first.line, c.line) << shown;
+    EXPECT_TRUE(first.text.contains(c.words)) << shown;
+    EXPECT_EQ(report.exitStatus(), c.exitStatus) << shown;
+    EXPECT_EQ(std::count_if(report.findings.begin(), report.findings.end(),
+                            [&](const Checker::Finding &f) { return f.kind == c.kind; }), c.ofKind) << shown;
+
+    // Every finding and every mend points at a line that is not as the teacher meant it.
+    const QStringList writtenLines = editorLines(written);
+    const QStringList meantLines = editorLines(c.meant());
+    const auto wrong = [&](qint64 line) {
+        return line > writtenLines.size() || line > meantLines.size() || writtenLines[line - 1] != meantLines[line - 1];
+    };
+    bool shifted = false;
+    for (const Checker::Finding &f : report.findings) {
+        EXPECT_TRUE(wrong(f.line)) << "line " << f.line << " is right: " << f.text.toStdString();
+        for (const Checker::Edit &edit : f.edits)
+            EXPECT_TRUE(wrong(edit.line)) << "mend of right line " << edit.line << ": " << f.text.toStdString();
+        // Past a shift, advice on keys would be advice on lines the quiz reads out of place.
+        EXPECT_FALSE(shifted && f.kind == Kind::BadKey) << shown;
+        shifted = shifted || f.shifts;
+    }
+    EXPECT_LE(QString::fromStdString(shown).count(u"все следующие пункты сдвинулись"_s), 1) << shown;
+
+    // The verdict is the quiz's: a pupil who knows every answer gets 10 exactly when the test passes.
+    QStringList meantKeys;
+    for (const Checker::Item &item : checked(c.meant()).items) {
+        if (item.part == TestLayout::Key)
+            meantKeys << item.value;
+    }
+    EXPECT_EQ(quizScore(written, meantKeys) == 10, c.exitStatus == 0) << "scored " << quizScore(written, meantKeys);
+
+    if (!c.mendable)
+        return;
+    EXPECT_TRUE(std::all_of(report.findings.begin(), report.findings.end(),
+                            [](const Checker::Finding &f) { return !f.edits.empty(); })) << shown;
+    const Checker::Report after = checked(mended(written, report));
+    EXPECT_TRUE(after.findings.empty()) << Checker::format(u"исправленный"_s, after).toStdString();
+    EXPECT_EQ(after.exitStatus(), 0);
+    EXPECT_EQ(values(after), values(checked(c.meant())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, Findings, testing::Values(
-    FindingCase{"KeyNotADigit", edited([](QStringList &l) { l[18] = u"5"_s; }),
-                Kind::BadKey, 19, u"вопроса 3 — «5»"_s, 1},
-    FindingCase{"KeyWithFullStop", edited([](QStringList &l) { l[60] = u"2."_s; }),
-                Kind::BadKey, 61, u"вопроса 10"_s, 1},
-    FindingCase{"CommaInTitle", edited([](QStringList &l) { l[0] = u"Тест, 7 класс"_s; }),
-                Kind::CommaEnded, 1, u"двойные кавычки"_s, 1},
-    FindingCase{"CommaInKeyLine", edited([](QStringList &l) { l[12] = u"2, верно"_s; }),
-                Kind::CommaEnded, 13, u"ответа вопроса 2"_s, 1},
-    FindingCase{"LfLineEnds", [] { return windows1251(quizLines(keys).join(u'\n')); },
-                Kind::LfLineEnds, 1, u"LF"_s, 1},
-    FindingCase{"EndsBeforeAKey", edited([](QStringList &l) { l = l.first(30); }),
-                Kind::EndsEarly, 31, u"«Ответить» на вопросе 5"_s, 1},
-    FindingCase{"EndsInsideOptions", edited([](QStringList &l) { l = l.first(15); }),
-                Kind::EndsEarly, 16, u"вариант 2 вопроса 3"_s, 1},
-    FindingCase{"EmptyAfterTitle", edited([](QStringList &l) { l = l.first(1); }),
-                Kind::EndsEarly, 2, u"«Начать»"_s, 1},
-    FindingCase{"LineMissingInQuestion4", edited([](QStringList &l) { l.removeAt(21); }),
-                Kind::ShiftBegins, 24, u"в вопросе 4 (строки 20–24) не хватает строки"_s, 1},
-    FindingCase{"LineExtraInQuestion4", edited([](QStringList &l) { l.insert(22, u"лишний вариант"_s); }),
-                Kind::ShiftBegins, 25, u"в вопросе 4 лишняя строка"_s, 1},
-    FindingCase{"TextAfterTheLastKey", edited([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }),
-                Kind::TextAfterEnd, 62, u"не читает"_s, 0}
+const Change none;
+
+INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
+    TeacherFile{"KeyWithFullStop", example([](QStringList &l) { l[6] = u"3."_s; }), example(none),
+                Kind::BadKey, 7, u"Напишите в строке 7 только «3»"_s, 1, true},
+    TeacherFile{"KeysWithFullStopsAndNumbersAsOptions",
+                example([](QStringList &l) { numbersAsOptions(l); for (int q = 0; q < 10; ++q) l[6 + 6 * q] += u'.'; }),
+                example(numbersAsOptions), Kind::BadKey, 7, u"«3.»"_s, 1, true, 10},
+    TeacherFile{"KeysAsLetters",
+                example([](QStringList &l) { numbersAsOptions(l); for (int q = 0; q < 10; ++q) l[6 + 6 * q] = QString(u"абвг"_s[l[6 + 6 * q].toInt() - 1]); }),
+                example(numbersAsOptions), Kind::BadKey, 7, u"«в» — буква"_s, 1, true, 10},
+    TeacherFile{"KeyBlank", example([](QStringList &l) { l[12] = u""_s; }), example(none),
+                Kind::BadKey, 13, u"в строке ничего нет"_s, 1, false},
+    TeacherFile{"KeyNotADigit", example([](QStringList &l) { l[18] = u"5"_s; }), example(none),
+                Kind::BadKey, 19, u"«5»"_s, 1, false},
+    TeacherFile{"KeyWithNonBreakingSpace", example([](QStringList &l) { l[6] = u"3\u00A0"_s; }), example(none),
+                Kind::BadKey, 7, u"неразрывный пробел"_s, 1, true},
+    TeacherFile{"KeyWithSoftHyphen", example([](QStringList &l) { l[12] = u"\u00AD2"_s; }), example(none),
+                Kind::BadKey, 13, u"мягкий перенос"_s, 1, true},
+    TeacherFile{"QuotedKeyWithTab", example([](QStringList &l) { l[18] = u"\"1\t\""_s; }), example(none),
+                Kind::BadKey, 19, u"табуляция"_s, 1, true},
+    TeacherFile{"CommaInTitle", example([](QStringList &l) { l[0] = u"Тест по географии, 6 класс"_s; }),
+                example([](QStringList &l) { l[0] = u"\"Тест по географии, 6 класс\""_s; }),
+                Kind::CommaEnded, 1, u"\n    \"Тест по географии, 6 класс\""_s, 1, true},
+    TeacherFile{"CommaInTitleWithQuotes", example([](QStringList &l) { l[0] = u"Тест \"Природа России\", 6 класс"_s; }),
+                example([](QStringList &l) { l[0] = u"\"Тест «Природа России», 6 класс\""_s; }),
+                Kind::CommaEnded, 1, u"\"Тест «Природа России», 6 класс\""_s, 1, true},
+    TeacherFile{"QuotedNameOpensTitle", example([](QStringList &l) { l[0] = u"\"Природа России\" — тест для 6 класса"_s; }),
+                example([](QStringList &l) { l[0] = u"«Природа России» — тест для 6 класса"_s; }),
+                Kind::TitleCut, 1, u"на заставке будет только «Природа России»"_s, 0, true},
+    TeacherFile{"CommaInKeyLine", example([](QStringList &l) { l[18] = u"1, потому что браузер"_s; }), example(none),
+                Kind::CommaEnded, 19, u"Оставьте в строке только «1»"_s, 1, true},
+    TeacherFile{"CommaInLastKey", example([](QStringList &l) { l[60] = u"3, потому что"_s; }), example(none),
+                Kind::CommaInLastKey, 61, u"тест это не портит"_s, 0, true},
+    TeacherFile{"OptionMissing", example([](QStringList &l) { l.removeAt(21); }), example(none),
+                Kind::MissingLine, 24, u"в вопросе 4 не хватает строки"_s, 1, false},
+    TeacherFile{"OptionExtra", example([](QStringList &l) { l.insert(22, u"Семь"_s); }), example(none),
+                Kind::ExtraLine, 26, u"в вопросе 4 на одну строку больше"_s, 1, false},
+    TeacherFile{"TwoOptionsMissing", example([](QStringList &l) { l.remove(21, 2); }), example(none),
+                Kind::MissingLine, 23, u"только 4 строки"_s, 1, false},
+    TeacherFile{"StrayLineBetweenQuestions", example([](QStringList &l) { l.insert(31, u"Часть 2"_s); }), example(none),
+                Kind::ExtraLine, 38, u"между номером ответа вопроса 5 (строка 31) и номером ответа вопроса 6 (строка 38)"_s, 1, false},
+    TeacherFile{"KeyLineMissing", example([](QStringList &l) { l.removeAt(24); }), example(none),
+                Kind::MissingKey, 25, u"у вопроса 4 нет строки с номером"_s, 1, false},
+    TeacherFile{"BlankLineAfterLine13", example([](QStringList &l) { l.insert(13, u""_s); }), example(none),
+                Kind::BlankLine, 14, u"программа прочтёт её как текст вопроса 3"_s, 1, true},
+    TeacherFile{"BlankLinesBetweenQuestions",
+                example([](QStringList &l) { for (int q = 9; q >= 1; --q) l.insert(1 + 6 * q, u""_s); }), example(none),
+                Kind::BlankLine, 8, u"пустых строк в тесте быть не должно"_s, 1, true, 9},
+    TeacherFile{"BlankFirstLine", example([](QStringList &l) { l.prepend(u""_s); }), example(none),
+                Kind::BlankLine, 1, u"первая строка пустая"_s, 1, true},
+    TeacherFile{"TitleBlank", example([](QStringList &l) { l[0] = u""_s; }), example(none),
+                Kind::BlankTitle, 1, u"на заставке будет только картинка"_s, 0, false},
+    TeacherFile{"OptionBlank", example([](QStringList &l) { l[3] = u""_s; }), example(none),
+                Kind::BlankText, 4, u"вариант 2 вопроса 1 пустой"_s, 0, false},
+    TeacherFile{"TitleForgotten", example([](QStringList &l) { l.removeFirst(); }), example(none),
+                Kind::MissingTitle, 1, u"в файле нет заголовка"_s, 1, false},
+    TeacherFile{"RightOptionsStarredNoKeys", example([](QStringList &l) {
+                    QStringList out{l[0]};
+                    for (int q = 0; q < 10; ++q) {
+                        const int key = l[6 + 6 * q].toInt();
+                        out << l[1 + 6 * q];
+                        for (int k = 1; k <= 4; ++k)
+                            out << (k == key ? u"*"_s : QString()) + l[1 + 6 * q + k];
+                    }
+                    l = out;
+                }), example(none), Kind::MissingKeys, 7, u"нет строк с номерами правильных ответов"_s, 1, true},
+    TeacherFile{"LfLineEnds", example(none, lfLines), example(none),
+                Kind::LineEnds, 1, u"«CR & LF»"_s, 1, true},
+    TeacherFile{"LfInLines20To25", example(none, lfInLines20To25), example(none),
+                Kind::LineEnds, 20, u"строки 20–26 программа прочтёт как одну строку"_s, 1, true},
+    TeacherFile{"EndsBeforeAKey", example([](QStringList &l) { l = l.first(30); }), example(none),
+                Kind::EndsEarly, 31, u"«Ответить» на вопросе 5"_s, 1, false},
+    TeacherFile{"EndsInsideOptions", example([](QStringList &l) { l = l.first(15); }), example(none),
+                Kind::EndsEarly, 16, u"вариант 2 вопроса 3"_s, 1, false},
+    TeacherFile{"EmptyAfterTitle", example([](QStringList &l) { l = l.first(1); }), example(none),
+                Kind::EndsEarly, 2, u"«Начать»"_s, 1, false},
+    TeacherFile{"EmptyFile", [] { return QString(); }, example(none),
+                Kind::EndsEarly, 1, u"файл пустой"_s, 1, false},
+    TeacherFile{"TextAfterTheLastKey", example([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }), example(none),
+                Kind::TextAfterEnd, 63, u"не читает"_s, 0, false}
 ), CaseName());
+
+// All line ends LF: that is the one cause, whatever the quiz then makes of the text.
+TEST(Checker, GivesLfLineEndsAsTheOnlyCause)
+{
+    const Checker::Report report = checked(example([](QStringList &l) { l[0] = u"Тест, 6 класс"_s; }, lfLines)());
+    ASSERT_EQ(report.findings.size(), 1u) << Checker::format(u"lf"_s, report).toStdString();
+    EXPECT_EQ(report.findings[0].kind, Kind::LineEnds);
+    for (const QString &words : {u"Блокнот"_s, u"Сохранить как"_s, u"«Текст — выбор кодировки (.txt)»"_s,
+                                 u"«Обычный текст (.txt)»"_s, u"«Завершать строки: CR/LF»"_s})
+        EXPECT_TRUE(report.findings[0].text.contains(words)) << words.toStdString();
+}
+
+// Line numbers are an editor's, even where lone LFs end some lines.
+TEST(Checker, NumbersLinesAsEditorsDo)
+{
+    const Checker::Report report = checked(example(none, lfInLines20To25)());
+    ASSERT_GE(report.items.size(), 21u);
+    EXPECT_EQ(report.items[19].line, 20);
+    EXPECT_EQ(report.items[19].lastLine, 26);
+    EXPECT_EQ(report.items[20].line, 27);
+    EXPECT_EQ(report.items.back().line, 61);
+}
 
 // Whether a key line scores when the option it names is selected, as a run scores it.
 bool quizScores(const QString &keyLine)
@@ -151,6 +404,48 @@ TEST(Checker, ShowsWhatThePupilSeesLineByLine)
     const QString text = Checker::format(u"тестирование.txt"_s, report);
     EXPECT_TRUE(text.contains(u"Вопрос 4\n  строка 20: Вопрос 4\n  строка 21:   1) Ответ 4.1\n"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"  строка 25: правильный ответ: 4\n"_s));
+}
+
+// The verdict comes first, then the causes one by one, then the listing.
+TEST(Checker, PrintsTheVerdictThenTheCausesThenTheListing)
+{
+    const Checker::Report report = checked(example([](QStringList &l) { l[6] = u"3."_s; l.insert(13, u""_s); })());
+    const QString text = Checker::format(u"тестирование.txt"_s, report);
+    const qsizetype verdict = text.indexOf(u"В тесте есть ошибки"_s);
+    const qsizetype first = text.indexOf(u"1. Строка 7: "_s);
+    const qsizetype second = text.indexOf(u"2. Строка 14: "_s);
+    const qsizetype listing = text.indexOf(u"Что прочитает программа"_s);
+    EXPECT_GE(verdict, 0) << text.toStdString();
+    EXPECT_LT(verdict, first) << text.toStdString();
+    EXPECT_LT(first, second) << text.toStdString();
+    EXPECT_LT(second, listing) << text.toStdString();
+}
+
+// A test saved under a near miss of the quiz's name: the checker says which file to rename.
+TEST(Checker, NamesTheFileToRenameWhenTheTestFileIsMissing)
+{
+    FixtureDir dir;
+    dir.write(windows1251(crlfLines(exampleLines())), u"тестирование.txt.txt"_s);
+    EXPECT_THROW(Checker::check(u"тестирование.txt"_s), Failure);
+    const QString message = Checker::missingFileMessage(QDir(dir.path()));
+    EXPECT_TRUE(message.contains(u"«тестирование.txt.txt» — «.txt» в имени два раза"_s)) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"Переименуйте нужный файл в «тестирование.txt»"_s)) << message.toStdString();
+
+    // Checked under that name, it is a good test the quiz will still not open.
+    const Checker::Report report = Checker::check(u"тестирование.txt.txt"_s);
+    EXPECT_EQ(report.exitStatus(), 0);
+    EXPECT_TRUE(report.nameNote.contains(u"открывает только файл «тестирование.txt»"_s)) << report.nameNote.toStdString();
+    EXPECT_TRUE(Checker::format(u"тестирование.txt.txt"_s, report).contains(u"Но программа «Тестирование»"_s));
+    EXPECT_TRUE(Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).nameNote.isEmpty());
+}
+
+TEST(Checker, SaysWhereItLookedWhenNothingIsNearTheName)
+{
+    FixtureDir dir;
+    dir.write("", u"тест.txt"_s);
+    const QString message = Checker::missingFileMessage(QDir(dir.path()));
+    EXPECT_TRUE(message.contains(QDir(dir.path()).absolutePath())) << message.toStdString();
+    EXPECT_FALSE(message.contains(u"тест.txt"_s)) << message.toStdString();
 }
 
 TEST(Checker, CannotReadAMissingFile)

@@ -1,4 +1,5 @@
 #include "failure.h"
+#include "nearmisses.h"
 #include "testfile.h"
 #include "windows1251.h"
 
@@ -252,22 +253,25 @@ INSTANTIATE_TEST_SUITE_P(TestFile, Bytes, testing::Values(
 ), CaseName());
 
 // What the checker learns beside the values: the line of the read position
-// and what ended each read. Only CR and CR LF count as line ends.
+// and what ended each read. Lines are counted as an editor counts them: a lone
+// LF ends no read, yet it starts a line, even in text a read drops.
 TEST(TestFile, TellsLineAndEndOfEachRead)
 {
-    FixtureDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв"_s));
+    FixtureDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв\r\"г\nд\"е\nё\r\nж"_s));
     TestFile file;
     file.Open(u"тестирование.txt"_s);
     const std::tuple<Read, QString, qint64, TestFile::End> reads[] = {
         {F, u"Тест"_s, 1, TestFile::End::Comma},
         {L, u" x"_s, 2, TestFile::End::LineEnd},
         {F, u"а"_s, 3, TestFile::End::LineEnd},
-        {L, u"б\nв"_s, 3, TestFile::End::FileEnd},
+        {L, u"б\nв"_s, 5, TestFile::End::LineEnd},
+        {F, u"г\nд"_s, 8, TestFile::End::LineEnd},
+        {L, u"ж"_s, 8, TestFile::End::FileEnd},
     };
     for (const auto &[kind, value, line, end] : reads) {
         EXPECT_FALSE(file.atEnd());
         EXPECT_EQ(read(file, kind), value);
-        EXPECT_EQ(file.line(), line);
+        EXPECT_EQ(file.line(), line) << "after «" << value.toStdString() << "»";
         EXPECT_EQ(file.lastEnd(), end);
     }
     EXPECT_TRUE(file.atEnd());
@@ -281,6 +285,44 @@ TEST(TestFile, OpensAnotherNameWhenTold)
     file.Open(u"другой.txt"_s);
     EXPECT_EQ(file.ReadLine(), u"a"_s);
     EXPECT_EQ(failureOf([&] { file.ReadLine(); }).message(), u"Чтение за концом файла: другой.txt"_s);
+}
+
+// Names a teacher's save box easily makes of "тестирование.txt", and names
+// that only begin alike; the test file itself beside them is no near miss.
+TEST(TestFile, FindsTheNearMissesOfItsName)
+{
+    struct Expected
+    {
+        QString name;
+        bool extensionTwice, noExtension, otherCase, latinLetters, blanks;
+    };
+    const Expected expected[] = {
+        {u" тестирование.txt"_s, false, false, false, false, true},
+        {u"TECTИPOBAHИE.txt"_s, false, false, true, true, false},
+        {u"Тестирование.txt"_s, false, false, true, false, false},
+        {u"тecтиpoвaниe.txt"_s, false, false, false, true, false},
+        {u"тестирование"_s, false, true, false, false, false},
+        {u"тестирование.TXT"_s, false, false, true, false, false},
+        {u"тестирование.txt.txt"_s, true, false, false, false, false},
+    };
+    FixtureDir dir;
+    for (const Expected &e : expected)
+        dir.write("", e.name);
+    for (const QString &other : {u"тест.txt"_s, u"тестирование2.txt"_s, u"тестирование.doc"_s, u"тестирование.txt"_s})
+        dir.write("", other);
+    QDir(dir.path()).mkdir(u"Тестирование"_s); // a folder is no file to rename
+
+    const std::vector<NearMiss> found = nearMisses(QDir(dir.path()));
+    ASSERT_EQ(found.size(), std::size(expected));
+    for (size_t i = 0; i < found.size(); ++i) {
+        const Expected &e = expected[i];
+        EXPECT_EQ(found[i].name, e.name);
+        EXPECT_EQ(found[i].extensionTwice, e.extensionTwice) << e.name.toStdString();
+        EXPECT_EQ(found[i].noExtension, e.noExtension) << e.name.toStdString();
+        EXPECT_EQ(found[i].otherCase, e.otherCase) << e.name.toStdString();
+        EXPECT_EQ(found[i].latinLetters, e.latinLetters) << e.name.toStdString();
+        EXPECT_EQ(found[i].blanks, e.blanks) << e.name.toStdString();
+    }
 }
 
 TEST(TestFile, AsciiFirstBlockMeansWindows1251)

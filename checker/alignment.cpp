@@ -1,0 +1,297 @@
+#include "alignment.h"
+
+#include "testfile.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+namespace Checker {
+
+using namespace TestLayout;
+
+namespace {
+
+// A test has 61 lines; a file far longer is explained no further.
+constexpr qsizetype maxLines = 10'000;
+
+bool isInvisible(QChar c)
+{
+    return !invisibleName(c).isEmpty();
+}
+
+} // namespace
+
+// The lines through a second TestFile, so decoded exactly as the reading was:
+// a read line is split at its lone LFs, each of which ends a line in an editor.
+std::vector<Line> editorLines(const QString &path)
+{
+    std::vector<Line> lines;
+    TestFile file;
+    file.Open(path);
+    while (!file.atEnd() && qsizetype(lines.size()) < maxLines) {
+        const QStringList pieces = file.ReadLine().split(u'\n');
+        const bool fileEnd = file.lastEnd() == TestFile::End::FileEnd;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const bool last = i + 1 == pieces.size();
+            if (last && fileEnd && i > 0 && pieces[i].isEmpty())
+                break; // the file's last LF ended its last line
+            lines.push_back({pieces[i], !last ? Line::End::Lf : fileEnd ? Line::End::None : Line::End::Cr});
+        }
+    }
+    return lines;
+}
+
+// Characters a teacher cannot see in an editor, by name.
+QString invisibleName(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x00A0:
+        return QStringLiteral("неразрывный пробел");
+    case 0x00AD:
+        return QStringLiteral("мягкий перенос");
+    case 0x0009:
+        return QStringLiteral("табуляция");
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0x2060:
+    case 0xFEFF:
+        return QStringLiteral("пробел нулевой ширины");
+    }
+    return {};
+}
+
+QString withoutInvisible(const QString &text)
+{
+    QString visible;
+    for (const QChar c : text) {
+        if (!isInvisible(c))
+            visible += c;
+    }
+    return visible;
+}
+
+// The option a teacher meant by a key line that cannot score as it is:
+// "3.", "3)", "«3»", "03", "в", a digit beside an invisible character.
+std::optional<int> meantOption(const QString &text)
+{
+    QString t = withoutInvisible(text).trimmed();
+    if (const qsizetype comma = t.indexOf(u','); comma >= 0)
+        t = t.left(comma).trimmed();
+    static const QString around = QStringLiteral("\"'«»");
+    static const QString after = QStringLiteral("\"'«».):;");
+    while (!t.isEmpty() && around.contains(t.front()))
+        t.remove(0, 1);
+    while (!t.isEmpty() && after.contains(t.back()))
+        t.chop(1);
+    t = t.trimmed();
+    if (t.size() == 1 && t[0].isLetter()) {
+        static const QString letters = QStringLiteral("абвгabcd");
+        const qsizetype at = letters.indexOf(t[0].toLower());
+        if (at >= 0)
+            return int(at % optionCount) + 1;
+    }
+    if (t.isEmpty() || t.size() > 2 || !std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    int number = 0;
+    for (const QChar c : std::as_const(t))
+        number = number * 10 + c.digitValue();
+    if (number >= 1 && number <= optionCount)
+        return number;
+    return std::nullopt;
+}
+
+bool isBlank(const QString &text)
+{
+    return withoutInvisible(text).trimmed().isEmpty();
+}
+
+// ---- Which line the teacher meant as which item
+//
+// The lines are matched to the 61 items of a test with the fewest and
+// cheapest departures: a blank or extra line, a missing line, a line that
+// does not look like the item it stands for. Options may well be numbers, so a
+// digit among the options costs little; a key line that is plain text costs
+// much. The departures left are what the teacher wrote differently from a
+// test, each at its own line, whatever the quiz then makes of the rest.
+
+
+Shape shapeOf(const QString &text)
+{
+    if (isBlank(text))
+        return Shape::Blank;
+    const QString t = text.trimmed();
+    if (t.size() == 1 && t[0] >= u'1' && t[0] <= u'4')
+        return Shape::Key;
+    if (meantOption(text))
+        return Shape::KeyLike;
+    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        return Shape::Number;
+    return Shape::Text;
+}
+
+bool isKeySlot(int slot)
+{
+    return slot > 0 && (slot - 1) % partCount == Key;
+}
+
+int questionOf(int slot)
+{
+    return slot == 0 ? 0 : (slot - 1) / partCount + 1;
+}
+
+int partOf(int slot)
+{
+    return slot == 0 ? Text : (slot - 1) % partCount;
+}
+
+namespace {
+
+int matchCost(int slot, Shape shape)
+{
+    if (isKeySlot(slot)) {
+        switch (shape) {
+        case Shape::Key:
+            return 0;
+        case Shape::KeyLike:
+            return 10;
+        case Shape::Number:
+        case Shape::Blank:
+            return 20;
+        case Shape::Text:
+            return 50;
+        }
+    }
+    switch (shape) {
+    case Shape::Text:
+        return 0;
+    case Shape::Key:
+    case Shape::KeyLike:
+    case Shape::Number:
+        return 3;
+    case Shape::Blank:
+        return 15;
+    }
+    Q_UNREACHABLE();
+}
+
+// A blank line is the cheapest departure, being the likeliest; a question
+// short of a line whose last line is a digit keeps that digit as its key, as a
+// key missing costs more than an option missing and a digit among options.
+int extraCost(Shape shape)
+{
+    return shape == Shape::Blank ? 8 : 30;
+}
+
+int missingCost(int slot)
+{
+    return slot == 0 ? 25 : isKeySlot(slot) ? 35 : partOf(slot) == Text ? 31 : 30;
+}
+
+constexpr int endedCost = 5; // per item missing after the file's last line
+
+
+// The lines matched to the items of a test; keyless, to a test that has no key lines at all.
+Alignment alignTo(const std::vector<Shape> &shapes, bool keyless)
+{
+    std::vector<int> wanted; // the items looked for, in order
+    for (int item = 0; item < itemCount; ++item) {
+        if (!(keyless && isKeySlot(item)))
+            wanted.push_back(item);
+    }
+    const int n = int(wanted.size());
+    const int m = int(shapes.size());
+    enum Step : char { None, Match, Extra, Missing };
+    const int infinity = std::numeric_limits<int>::max() / 2;
+    std::vector<std::vector<int>> cost(n + 1, std::vector<int>(m + 1, infinity));
+    std::vector<std::vector<char>> step(n + 1, std::vector<char>(m + 1, None));
+    cost[0][0] = 0;
+    const auto relax = [&](int s, int r, int c, Step how) {
+        if (c < cost[s][r]) {
+            cost[s][r] = c;
+            step[s][r] = how;
+        }
+    };
+    for (int s = 0; s <= n; ++s) {
+        for (int r = 0; r <= m; ++r) {
+            const int here = cost[s][r];
+            if (here >= infinity)
+                continue;
+            if (s < n && r < m)
+                relax(s + 1, r + 1, here + matchCost(wanted[s], shapes[r]), Match);
+            if (r < m)
+                relax(s, r + 1, here + (s == n ? 0 : extraCost(shapes[r])), Extra);
+            if (s < n)
+                relax(s + 1, r, here + (r == m ? endedCost : missingCost(wanted[s])), Missing);
+        }
+    }
+    Alignment a;
+    a.lineOf.fill(-1);
+    a.keyless = keyless;
+    a.cost = cost[n][m];
+    int s = n;
+    int r = m;
+    while (s > 0 || r > 0) {
+        switch (step[s][r]) {
+        case Match:
+            --s;
+            a.lineOf[wanted[s]] = --r;
+            break;
+        case Extra:
+            --r;
+            if (s < n)
+                a.extra.insert(a.extra.begin(), {r, s < n ? wanted[s] : itemCount});
+            break;
+        case Missing:
+            --s;
+            if (r == m)
+                ++a.ended;
+            break;
+        default:
+            Q_UNREACHABLE();
+        }
+    }
+    for (const int line : a.lineOf)
+        a.testEnd = std::max(a.testEnd, line + 1);
+    for (const auto &extra : a.extra)
+        a.testEnd = std::max(a.testEnd, extra.first + 1);
+    return a;
+}
+
+} // namespace
+
+
+// How teachers mark the right option when they leave out the key lines.
+bool isMarked(const QString &line)
+{
+    const QString t = line.trimmed();
+    return t.size() > 1 && (t.startsWith(u'*') || t.endsWith(u'*') || t.startsWith(u'+') || t.endsWith(u'+'));
+}
+
+namespace {
+
+// A test written without key lines has its right options marked some other
+// way; it is taken for one only when that fits its lines clearly better.
+constexpr int keylessCost = 20;
+
+} // namespace
+
+
+Alignment align(const std::vector<Line> &lines)
+{
+    std::vector<Shape> shapes;
+    for (const Line &line : lines)
+        shapes.push_back(shapeOf(line.text));
+    const Alignment withKeys = alignTo(shapes, false);
+    if (withKeys.cost == 0)
+        return withKeys;
+    const auto marked = std::count_if(lines.begin(), lines.end(), [](const Line &l) { return isMarked(l.text); });
+    if (marked * 2 < questionCount)
+        return withKeys;
+    const Alignment keyless = alignTo(shapes, true);
+    return keyless.ended == 0 && keyless.cost + keylessCost < withKeys.cost ? keyless : withKeys;
+}
+
+} // namespace Checker

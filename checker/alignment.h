@@ -1,0 +1,60 @@
+#pragma once
+
+#include "testlayout.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The file's lines as an editor shows them, and which of them the teacher
+// meant as which item of the test: what the checker compares the quiz's
+// reading with, to tell the true cause of what goes wrong.
+namespace Checker {
+
+// One line as an editor shows it. LF, CR LF and a lone CR each end a line,
+// though the quiz ends a line only at the last two.
+struct Line
+{
+    enum class End { Lf, Cr, None }; // Cr: CR LF or a lone CR, the ends the quiz reads
+    QString text;
+    End end;
+};
+
+std::vector<Line> editorLines(const QString &path);
+
+// The name of a character a teacher cannot see in an editor, or nothing.
+QString invisibleName(QChar c);
+QString withoutInvisible(const QString &text);
+// Nothing in the line but blanks and invisible characters.
+bool isBlank(const QString &text);
+// The option a teacher meant by a key line that cannot score as it is.
+std::optional<int> meantOption(const QString &text);
+// A right option marked the way teachers do when they write no key lines: "*Байкал", "Байкал +".
+bool isMarked(const QString &line);
+
+// What a line looks like, to tell which item it was meant as.
+enum class Shape { Blank, Key, KeyLike, Number, Text };
+Shape shapeOf(const QString &text);
+
+// Items by their index in reading order: 0 the title, then six per question.
+bool isKeySlot(int item);
+int questionOf(int item);
+int partOf(int item);
+
+// The lines matched to the test's items with the fewest and cheapest departures.
+struct Alignment
+{
+    std::array<int, TestLayout::itemCount> lineOf; // the line index of each item, or -1 when missing
+    std::vector<std::pair<int, int>> extra; // (line index, the item it comes before) for lines no item takes
+    int ended = 0;   // items missing at the end of the file
+    int testEnd = 0; // the line index after the last item's line
+    bool keyless = false; // matched as a test written without key lines
+    int cost = 0;
+};
+
+Alignment align(const std::vector<Line> &lines);
+
+} // namespace Checker
