@@ -5,6 +5,9 @@
 #include "failure.h"
 #include "nearmisses.h"
 
+#include "textdecoder.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -611,16 +614,28 @@ Report check(const QString &path)
     return report;
 }
 
-QString format(const QString &path, const Report &report)
+QByteArray withWindowsLineEnds(const QString &path)
 {
-    QString out = QStringLiteral("Файл «%1», кодировка %2.\n").arg(path, report.encoding);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    TextDecoder decoder(bytes);
+    QString text = decoder.decode(bytes, true);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+QString summary(const Report &report)
+{
+    QString out;
     const bool anyCause = std::any_of(report.findings.begin(), report.findings.end(), [](const Finding &f) { return !f.isNote(); });
     const bool anyNote = std::any_of(report.findings.begin(), report.findings.end(), [](const Finding &f) { return f.isNote(); });
 
     if (report.exitStatus() == 0) {
-        out += QStringLiteral("\nТест в порядке: все десять вопросов на месте, и за каждый можно получить балл.\n");
+        out += QStringLiteral("Тест в порядке: все десять вопросов на месте, и за каждый можно получить балл.\n");
     } else {
-        out += QStringLiteral("\nВ тесте есть ошибки: исправьте их до урока.\n");
+        out += QStringLiteral("В тесте есть ошибки: исправьте их до урока.\n");
         if (report.stop)
             out += QStringLiteral("Сейчас %1%2.\n").arg(stopFor(*report.stop), report.stop->question == 0 ? QString()
                                                        : QStringLiteral(", и результата ученик не увидит"));
@@ -647,7 +662,12 @@ QString format(const QString &path, const Report &report)
                 out += QStringLiteral("— строка %1: %2\n").arg(finding.line).arg(QString(finding.text).replace(u'\n', QStringLiteral("\n  ")));
         }
     }
+    return out;
+}
 
+QString format(const QString &path, const Report &report)
+{
+    QString out = QStringLiteral("Файл «%1», кодировка %2.\n\n").arg(path, report.encoding) + summary(report);
     out += QStringLiteral("\nЧто прочитает программа, строка за строкой:\n");
     for (const Item &item : report.items) {
         const QString where = item.lastLine > item.line ? QStringLiteral("строки %1–%2").arg(item.line).arg(item.lastLine)

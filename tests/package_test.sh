@@ -68,6 +68,16 @@ done
 [[ $(click_handler) == *"void Form1::Command1_Click();"* ]] || fail "gdb finds no Form1::Command1_Click in testirovanie"
 
 desktop-file-validate /usr/share/applications/testirovanie.desktop
+# The checker's window is offered for text files («Открыть с помощью») and opens on one.
+desktop-file-validate /usr/share/applications/testcheck-window.desktop
+grep -qx 'MimeType=text/plain;' /usr/share/applications/testcheck-window.desktop
+grep -qx 'Exec=testcheck-window %f' /usr/share/applications/testcheck-window.desktop
+xvfb-run -a sh -c '/usr/bin/testcheck-window "$0" & window=$! shown=1
+    for i in $(seq 100); do
+        if xdotool search --onlyvisible --name "^Проверка теста$" >/dev/null; then shown=0; break; fi
+        sleep 0.1
+    done
+    kill $window; exit $shown' "$source/examples/тестирование.txt" || fail "testcheck-window shows no window"
 for size in 16 32; do
     file "/usr/share/icons/hicolor/${size}x${size}/apps/testirovanie.png" | grep -q "$size x $size"
 done

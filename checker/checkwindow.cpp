@@ -1,0 +1,211 @@
+#include "checkwindow.h"
+
+#include "checker.h"
+#include "failure.h"
+#include "screens.h"
+#include "testfile.h"
+#include "testlayout.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString localFile(const QMimeData *data)
+{
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls[0].isLocalFile() ? urls[0].toLocalFile() : QString();
+}
+
+const Checker::Item *itemAt(const Checker::Report &report, int question, int part)
+{
+    for (const Checker::Item &item : report.items) {
+        if (item.question == question && item.part == part)
+            return &item;
+    }
+    return nullptr;
+}
+
+// «Вопрос 3 — правильный ответ: 3 — Байкал», as the quiz will score it.
+QString questionCaption(const Checker::Report &report, int question)
+{
+    QString caption = QStringLiteral("Вопрос %1").arg(question);
+    const Checker::Item *key = itemAt(report, question, TestLayout::Key);
+    if (!key)
+        return caption;
+    const std::optional<int> option = TestLayout::keyOption(key->value);
+    const Checker::Item *right = option ? itemAt(report, question, *option) : nullptr;
+    if (right)
+        return caption + QStringLiteral(" — правильный ответ: %1 — %2").arg(*option).arg(right->value);
+    return caption + QStringLiteral(" — номер ответа «%1»: за этот вопрос балл не получить").arg(key->value);
+}
+
+QLabel *wrapped(const QString &text = {})
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+} // namespace
+
+CheckWindow::CheckWindow(QWidget *parent)
+    : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Проверка теста"));
+    setAcceptDrops(true);
+    resize(760, 820);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    m_file = wrapped(QStringLiteral("Откройте файл теста или перетащите его в это окно."));
+    auto *openButton = new QPushButton(QStringLiteral("Открыть файл…"));
+    top->addWidget(m_file, 1);
+    top->addWidget(openButton);
+    layout->addLayout(top);
+
+    m_verdict = wrapped();
+    m_verdict->setObjectName(QStringLiteral("verdict"));
+    QFont big = m_verdict->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    m_verdict->setFont(big);
+    layout->addWidget(m_verdict);
+    m_causes = wrapped();
+    m_causes->setObjectName(QStringLiteral("causes"));
+    layout->addWidget(m_causes);
+    m_saveMended = new QPushButton(QStringLiteral("Сохранить исправленную копию…"));
+    m_saveMended->setObjectName(QStringLiteral("saveMended"));
+    m_saveMended->hide();
+    layout->addWidget(m_saveMended, 0, Qt::AlignLeft);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto *screens = new QWidget;
+    m_screens = new QVBoxLayout(screens);
+    m_screens->addStretch();
+    scroll->setWidget(screens);
+    layout->addWidget(scroll, 1);
+
+    connect(openButton, &QPushButton::clicked, this, &CheckWindow::chooseFile);
+    connect(m_saveMended, &QPushButton::clicked, this, &CheckWindow::chooseMendedCopy);
+}
+
+void CheckWindow::open(const QString &path)
+{
+    m_path = QFileInfo(path).absoluteFilePath();
+    clearScreens();
+    m_saveMended->hide();
+    m_file->setText(QStringLiteral("Файл: ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    Checker::Report report;
+    try {
+        report = Checker::check(path);
+    } catch (const Failure &failure) {
+        const QFileInfo info(path);
+        m_verdict->setText(QStringLiteral("Файл не прочитать"));
+        m_causes->setText(failure.kind() == Failure::Kind::FileNotFound
+                              ? Checker::missingFileMessage(info.absoluteDir()) : failure.message());
+        return;
+    }
+    m_verdict->setText(report.exitStatus() == 0 ? QStringLiteral("Тест готов к уроку") : QStringLiteral("В тесте есть ошибки"));
+    m_causes->setText(Checker::summary(report).trimmed());
+    const bool mechanical = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
+        return std::any_of(f.edits.begin(), f.edits.end(),
+                           [](const Checker::Edit &e) { return e.action == Checker::Edit::Action::LineEnds; });
+    });
+    m_saveMended->setVisible(mechanical);
+
+    const Screens screens = drawScreens(path);
+    for (qsizetype n = 0; n < screens.images.size(); ++n) {
+        const bool result = n == TestLayout::questionCount + 1;
+        addScreen(n == 0 ? QStringLiteral("Заставка") : result ? QStringLiteral("Результат") : questionCaption(report, int(n)),
+                  screens.images[n]);
+    }
+    if (!screens.stop.isEmpty())
+        m_screens->insertWidget(m_screens->count() - 1,
+                                wrapped(QStringLiteral("Дальше программа остановится с сообщением: «%1»").arg(screens.stop)));
+}
+
+bool CheckWindow::saveMendedCopy(const QString &path)
+{
+    const QByteArray mended = Checker::withWindowsLineEnds(m_path);
+    QSaveFile file(path);
+    return !mended.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(mended) == mended.size() && file.commit();
+}
+
+void CheckWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CheckWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = localFile(event->mimeData());
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        open(path);
+    }
+}
+
+void CheckWindow::chooseFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл теста"),
+                                                      m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).path(),
+                                                      QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
+    if (!path.isEmpty())
+        open(path);
+}
+
+void CheckWindow::chooseMendedCopy()
+{
+    const QFileInfo original(m_path);
+    // A new name is offered; the teacher's own file is replaced only if chosen, and the dialog asks first.
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить исправленную копию"),
+                                                      original.dir().filePath(original.completeBaseName() + QStringLiteral(" (исправленный).txt")),
+                                                      QStringLiteral("Текстовые файлы (*.txt)"));
+    if (path.isEmpty())
+        return;
+    if (!saveMendedCopy(path)) {
+        m_causes->setText(m_causes->text() + QStringLiteral("\n\nНе удалось сохранить копию: ") + QDir::toNativeSeparators(path));
+        return;
+    }
+    open(path);
+}
+
+void CheckWindow::clearScreens()
+{
+    while (m_screens->count() > 1) {
+        QLayoutItem *item = m_screens->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+}
+
+void CheckWindow::addScreen(const QString &caption, const QImage &image)
+{
+    auto *title = wrapped(caption);
+    title->setObjectName(QStringLiteral("screenCaption"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto *picture = new QLabel;
+    picture->setObjectName(QStringLiteral("screen"));
+    picture->setPixmap(QPixmap::fromImage(image));
+    picture->setAccessibleName(caption);
+    m_screens->insertWidget(m_screens->count() - 1, title);
+    m_screens->insertWidget(m_screens->count() - 1, picture);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// «Проверка теста»: the teacher's checker in a window. It shows the verdict
+// first, then what will go wrong, one cause at a time, then every screen as
+// the pupil will see it, drawn by the quiz's own window, with the key of each
+// question beside it. A file is opened from the button, from the command line
+// (the desktop's «Открыть с помощью») or by dropping it on the window. Where
+// the mend is mechanical it offers to save a mended copy, and it writes
+// nothing unless asked.
+class CheckWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CheckWindow(QWidget *parent = nullptr);
+
+    void open(const QString &path);
+    // Writes the mended copy of the open file to path; false when it cannot.
+    bool saveMendedCopy(const QString &path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void chooseFile();
+    void chooseMendedCopy();
+    void clearScreens();
+    void addScreen(const QString &caption, const QImage &image);
+
+    QString m_path;
+    QLabel *m_file = nullptr;
+    QLabel *m_verdict = nullptr;
+    QLabel *m_causes = nullptr;
+    QPushButton *m_saveMended = nullptr;
+    QVBoxLayout *m_screens = nullptr;
+};

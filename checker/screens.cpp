@@ -1,0 +1,79 @@
+#include "screens.h"
+
+#include "failure.h"
+#include "form1.h"
+#include "testfile.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The quiz reads its file from the current folder: the file is copied under
+// the quiz's name into a folder of its own, made current while the screens are drawn.
+class QuizFolder
+{
+public:
+    explicit QuizFolder(const QString &path)
+        : m_previous(QDir::currentPath())
+    {
+        m_ready = m_dir.isValid() && QFile::copy(path, m_dir.filePath(TestFile::fileName))
+                  && QDir::setCurrent(m_dir.path());
+    }
+    ~QuizFolder() { QDir::setCurrent(m_previous); }
+    bool ready() const { return m_ready; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    bool m_ready = false;
+};
+
+QString messageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+Screens drawScreens(const QString &path)
+{
+    Screens screens;
+    const QuizFolder folder(path);
+    Form1 form;
+    try {
+        if (!folder.ready()) {
+            TestFile file;
+            file.Open(path); // fails, naming what fails
+            throw Failure(Failure::Kind::CannotRead, path);
+        }
+        form.Load();
+    } catch (const std::exception &) {
+        screens.stop = messageOf(std::current_exception());
+        return screens;
+    }
+    // Shown, so that pictures decode and the view is laid out, but never on screen.
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.show();
+    screens.images << form.grab().toImage();
+    auto *start = form.findChild<QAbstractButton *>(QStringLiteral("Command1"));
+    auto *answer = form.findChild<QAbstractButton *>(QStringLiteral("Command2"));
+    while (!start->isHidden()) {
+        start->click();
+        if (!form.failure())
+            screens.images << form.grab().toImage();
+        if (!form.failure() && !answer->isHidden())
+            answer->click();
+        if (form.failure()) {
+            screens.stop = messageOf(form.failure());
+            break;
+        }
+    }
+    return screens;
+}

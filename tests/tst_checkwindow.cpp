@@ -1,0 +1,139 @@
+#include "checker.h"
+#include "checkwindow.h"
+#include "form1.h"
+
+#include "fixturedir.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString textOf(const CheckWindow &window, const QString &name)
+{
+    auto *label = window.findChild<QLabel *>(name);
+    return label ? label->text() : QString();
+}
+
+QStringList captions(const CheckWindow &window)
+{
+    QStringList texts;
+    for (const QLabel *label : window.findChildren<QLabel *>(u"screenCaption"_s))
+        texts << label->text();
+    return texts;
+}
+
+QList<QImage> screens(const CheckWindow &window)
+{
+    QList<QImage> images;
+    for (const QLabel *label : window.findChildren<QLabel *>(u"screen"_s))
+        images << label->pixmap().toImage();
+    return images;
+}
+
+QStringList keys()
+{
+    return {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s};
+}
+
+} // namespace
+
+class TestCheckWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Form1::setUpApplication(); }
+
+    void readyTestShowsEveryScreen();
+    void shortTestShowsWhereTheQuizStops();
+    void mendedCopyOnlyWhenAsked();
+    void missingFileNamesTheNearMiss();
+    void droppedFileIsChecked();
+};
+
+void TestCheckWindow::readyTestShowsEveryScreen()
+{
+    FixtureDir dir(windows1251(crlfLines(quizLines(keys()))));
+    CheckWindow window;
+    window.open(u"тестирование.txt"_s);
+    QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
+    QVERIFY(textOf(window, u"causes"_s).startsWith(u"Тест в порядке"_s));
+    QVERIFY(window.findChild<QPushButton *>(u"saveMended"_s)->isHidden());
+
+    const QStringList texts = captions(window);
+    QCOMPARE(texts.size(), 12);
+    QCOMPARE(texts.first(), u"Заставка"_s);
+    QCOMPARE(texts[3], u"Вопрос 3 — правильный ответ: 3 — Ответ 3.3"_s);
+    QCOMPARE(texts.last(), u"Результат"_s);
+    // The screens are the quiz's own window: its size, and different for each question.
+    const QList<QImage> images = screens(window);
+    QCOMPARE(images.size(), 12);
+    QCOMPARE(images[1].size() / images[1].devicePixelRatio(), QSize(656, 438));
+    QVERIFY(images[1] != images[2]);
+    QVERIFY(images[11] != images[10]);
+}
+
+void TestCheckWindow::shortTestShowsWhereTheQuizStops()
+{
+    FixtureDir dir(windows1251(crlfLines(quizLines(keys()).first(30))));
+    CheckWindow window;
+    window.open(u"тестирование.txt"_s);
+    QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    // The title and questions 1 to 5; the quiz stops at the Answer press of question 5.
+    QCOMPARE(captions(window).size(), 6);
+    const QList<QLabel *> labels = window.findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(),
+                        [](const QLabel *l) { return l->text().contains(u"Чтение за концом файла"_s); }));
+}
+
+void TestCheckWindow::mendedCopyOnlyWhenAsked()
+{
+    FixtureDir dir(windows1251(quizLines(keys()).join(u'\n')));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    CheckWindow window;
+    window.open(u"тестирование.txt"_s);
+    QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    QVERIFY(!window.findChild<QPushButton *>(u"saveMended"_s)->isHidden());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before); // nothing written by checking
+
+    QVERIFY(window.saveMendedCopy(dir.path() + u"/исправленный.txt"_s));
+    const Checker::Report mended = Checker::check(dir.path() + u"/исправленный.txt"_s);
+    QCOMPARE(mended.exitStatus(), 0);
+    QCOMPARE(mended.items.size(), size_t(61));
+    QCOMPARE(mended.items[2].value, u"Ответ 1.1"_s);
+}
+
+void TestCheckWindow::missingFileNamesTheNearMiss()
+{
+    FixtureDir dir;
+    dir.write(windows1251(crlfLines(quizLines(keys()))), u"тестирование.txt.txt"_s);
+    CheckWindow window;
+    window.open(u"тестирование.txt"_s);
+    QCOMPARE(textOf(window, u"verdict"_s), u"Файл не прочитать"_s);
+    QVERIFY2(textOf(window, u"causes"_s).contains(u"тестирование.txt.txt"_s), qPrintable(textOf(window, u"causes"_s)));
+    QVERIFY(captions(window).isEmpty());
+}
+
+void TestCheckWindow::droppedFileIsChecked()
+{
+    FixtureDir dir(windows1251(crlfLines(quizLines(keys()))));
+    CheckWindow window;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.path() + u"/тестирование.txt"_s)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
+    QCOMPARE(captions(window).size(), 12);
+}
+
+QTEST_MAIN(TestCheckWindow)
+#include "tst_checkwindow.moc"
