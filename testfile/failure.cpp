@@ -11,15 +11,19 @@ QString describe(Failure::Kind kind)
         return QStringLiteral("Не удаётся прочитать файл");
     case Failure::Kind::PastEnd:
         return QStringLiteral("Чтение за концом файла");
+    case Failure::Kind::ChangedDuringTest:
+        return QStringLiteral("Файл изменился во время теста");
     }
     Q_UNREACHABLE();
 }
 
 } // namespace
 
-Failure::Failure(Kind kind, const QString &fileName)
+Failure::Failure(Kind kind, const QString &fileName, const QString &reason)
     : m_kind(kind)
-    , m_message(describe(kind) + QStringLiteral(": ") + fileName)
+    , m_reason(reason)
+    , m_message(describe(kind) + QStringLiteral(": ") + fileName
+                + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')'))
     , m_utf8(m_message.toUtf8())
 {
 }
