@@ -13,6 +13,10 @@ QString describe(Failure::Kind kind)
         return QStringLiteral("Чтение за концом файла");
     case Failure::Kind::ChangedDuringTest:
         return QStringLiteral("Файл изменился во время теста");
+    case Failure::Kind::OutOfMemory:
+        return QStringLiteral("Не хватает памяти, чтобы провести тест по файлу");
+    case Failure::Kind::Unexpected:
+        return QStringLiteral("Непредвиденная ошибка при чтении файла");
     }
     Q_UNREACHABLE();
 }

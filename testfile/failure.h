@@ -15,6 +15,8 @@ public:
         CannotRead,        // it is there, but is no regular file, is forbidden or unreadable
         PastEnd,           // a read found the end of the file
         ChangedDuringTest, // the file is not the one that was opened: two versions would mix
+        OutOfMemory,       // never thrown by the reader: what the report says of std::bad_alloc
+        Unexpected,        // never thrown by the reader: what it says of any other exception
     };
 
     // reason, when given, says in Russian why, for example "нет прав на чтение".
