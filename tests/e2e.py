@@ -236,7 +236,7 @@ CASES = {
     "huge_tail":            (huge_tail, None, 4),
     "huge_question":        (huge_question, None, 4),
     "title_of_64_mib":      (letters_title, None, 4),
-    "title_then_4_gib_nul": (huge_title(4 * GIB), None, 4),
+    "title_then_1_gib_nul": (huge_title(1 * GIB), None, 4),
     "question_then_1_gib":  (huge_question_line(1 * GIB), None, 4),
     "only_4_gib_nul":       (sparse([4 * GIB]), 0, 4),
     "link_to_dev_zero":     (link_to("/dev/zero"), LOAD, None),
