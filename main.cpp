@@ -34,7 +34,8 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
 }
 
 #ifdef Q_OS_UNIX
-QByteArray steeredTmpdir;
+bool steered = false;
+QByteArray savedTmpdir;
 bool tmpdirWasSet = false;
 #endif
 
@@ -47,19 +48,21 @@ void startWithoutTraces()
     const bool runtimeUsable = !runtime.isEmpty() && QFileInfo(runtime).isDir();
     // Without a bus address libdbus autolaunches one: dbus-launch and a daemon
     // that outlive the program, files under ~/.dbus and a socket in the
-    // temporary folder (and a long wait where HOME cannot be written). A
-    // session bus in the runtime folder it finds itself. libdbus has no switch
-    // for autolaunch but the address: one of a type it does not know fails at
-    // once, so Qt goes on without a bus, as it does when a bus refuses it.
+    // temporary folder (and a long wait where HOME cannot be written). A bus
+    // in the runtime folder ($XDG_RUNTIME_DIR/bus) libdbus finds by itself, so
+    // that one is left to it. libdbus has no switch for autolaunch but the
+    // address: one of a type it does not know fails at once, and Qt goes on
+    // without a bus, as it does when a bus refuses it.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
         && !(runtimeUsable && QFileInfo(runtime + QStringLiteral("/bus")).exists()))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     // Qt 6.4 looks for a flatpak marker in the runtime folder while it starts,
-    // and without one makes $TMPDIR/runtime-$USER. While it starts, the
-    // temporary folder is one where no folder can be made.
+    // and where there is no runtime folder it makes $TMPDIR/runtime-$USER.
+    // While it starts, the temporary folder is one where nothing can be made.
     if (!runtimeUsable) {
+        steered = true;
         tmpdirWasSet = qEnvironmentVariableIsSet("TMPDIR");
-        steeredTmpdir = qgetenv("TMPDIR");
+        savedTmpdir = qgetenv("TMPDIR");
         qputenv("TMPDIR", "/dev/null");
     }
 #endif
@@ -68,14 +71,14 @@ void startWithoutTraces()
 void started()
 {
 #ifdef Q_OS_UNIX
-    if (qgetenv("TMPDIR") == "/dev/null") {
+    if (steered) {
         if (tmpdirWasSet)
-            qputenv("TMPDIR", steeredTmpdir);
+            qputenv("TMPDIR", savedTmpdir);
         else
             qunsetenv("TMPDIR");
+        // What Qt said of the runtime folder it could not make is of our making.
+        std::erase_if(held, [](const HeldMessage &m) { return m.text.startsWith(QLatin1String("QStandardPaths:")); });
     }
-    // What Qt said of the runtime folder it could not make is of our making.
-    std::erase_if(held, [](const HeldMessage &m) { return m.text.startsWith(QLatin1String("QStandardPaths:")); });
 #endif
     for (const HeldMessage &m : held)
         qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
