@@ -1,6 +1,8 @@
 // What a press costs, repaint included: a whole test pressed through Form1,
 // against the same widget updates made directly with texts already in memory;
-// and how fast TestFile reads items from a large file.
+// how fast TestFile reads items from a large file; and how fast it passes over
+// a field far longer than it keeps, against reading the same file and nothing
+// else (the floor the disk and the page cache set).
 #include "examiner.h"
 #include "form1.h"
 #include "optionbutton.h"
@@ -10,6 +12,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -197,6 +200,67 @@ void BM_ReadItems(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * questions * 6);
 }
 BENCHMARK(BM_ReadItems)->Unit(benchmark::kMillisecond);
+
+// Files of one huge title and then a line, made once: 0, a gibibyte of NUL
+// bytes in a sparse file; 1, 256 MiB of Windows-1251 letters; 2, the same
+// letters in UTF-16. A title is read as a field, so two delimiters are looked for.
+QString hugeField(int kind)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge%1.txt").arg(kind));
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        if (kind == 0) {
+            file.resize(qint64(1) << 30);
+            file.seek(file.size());
+            file.write("\r\nend\r\n");
+        } else {
+            QStringEncoder encode = kind == 1 ? QStringEncoder("windows-1251") : QStringEncoder(QStringConverter::Utf16LE);
+            const QByteArray chunk = encode(QStringLiteral("буквы").repeated(64 * 1024 / 5));
+            if (kind == 2)
+                file.write("\xFF\xFE");
+            while (file.size() < 256 * 1024 * 1024)
+                file.write(chunk);
+            file.write(encode(QStringLiteral("\r\nend\r\n")));
+        }
+        file.close();
+        // Read once, so the page cache holds it for every side alike: the first
+        // read of a sparse file also fills the cache with zeroed pages.
+        file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        while (!file.read(64 * 1024).isEmpty()) {
+        }
+    }
+    return path;
+}
+
+void BM_PassOverHugeField(benchmark::State &state)
+{
+    const QString path = hugeField(int(state.range(0)));
+    for (auto _ : state) {
+        TestFile file;
+        file.Open(path);
+        benchmark::DoNotOptimize(file.ReadField());
+        if (file.ReadLine() != QLatin1String("end"))
+            state.SkipWithError("the line after the field was not read");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_PassOverHugeField)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The floor: the same file read in the same 64 KiB blocks, and nothing done with them.
+void BM_ReadFileOnly(benchmark::State &state)
+{
+    const QString path = hugeField(int(state.range(0)));
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        while (!file.read(64 * 1024).isEmpty()) {
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_ReadFileOnly)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -163,6 +163,8 @@ def main():
     quiz = [os.path.join(build, "testirovanie")]
     baseline = [os.path.join(build, "bench", "bench_baseline")]
     env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "QT_", "AT_SPI"))}
+    # No bus, and none autolaunched for the baseline either, which the quiz never does.
+    env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
     env["LC_ALL"] = "C.UTF-8"
     work = tempfile.mkdtemp(prefix="quiz-bench-")
     xvfb = None

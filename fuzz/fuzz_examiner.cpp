@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the examiner as the test file, through the whole
 // calling order of a run: Begin, ten pairs of Advance and CheckAnswer, and the
 // last Advance. A short file may end the run with our failure; anything else
-// (a crash, a sanitizer report, a result that cannot be) is a finding.
+// (a crash, a sanitizer report, a text longer than the reader keeps, a result
+// that cannot be) is a finding.
 #include "examiner.h"
 #include "failure.h"
 
@@ -35,9 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeTestFile(data, size);
     Examiner examiner;
     try {
-        examiner.Begin();
+        check(examiner.Begin().size() <= TestFile::longestKept);
         for (size_t n = 1; n <= Examiner::QuestionCount; ++n) {
-            check(std::holds_alternative<Question>(examiner.Advance()));
+            const auto step = examiner.Advance();
+            check(std::holds_alternative<Question>(step));
+            // No text is kept longer than a box can show, however long it is in the file.
+            const Question &question = std::get<Question>(step);
+            check(question.text.size() <= TestFile::longestKept);
+            for (const QString &option : question.options)
+                check(option.size() <= TestFile::longestKept);
             // The answers come from the input too: none, or option 1 to 4.
             const int answer = size >= n ? data[size - n] % 5 : 0;
             examiner.CheckAnswer(answer ? OptionNumber(answer) : std::nullopt);

@@ -11,20 +11,26 @@ class Failure : public std::exception
 {
 public:
     enum class Kind {
-        FileNotFound,   // no file of that name
-        CannotRead,     // it is there, but is a directory, forbidden or unreadable
-        PastEnd,        // a read found the end of the file
+        FileNotFound,      // no file of that name
+        CannotRead,        // it is there, but is no regular file, is forbidden or unreadable
+        PastEnd,           // a read found the end of the file
+        ChangedDuringTest, // the file is not the one that was opened: two versions would mix
+        OutOfMemory,       // never thrown by the reader: what the report says of std::bad_alloc
+        Unexpected,        // never thrown by the reader: what it says of any other exception
     };
 
-    Failure(Kind kind, const QString &fileName);
+    // reason, when given, says in Russian why, for example "нет прав на чтение".
+    Failure(Kind kind, const QString &fileName, const QString &reason = QString());
 
     Kind kind() const noexcept { return m_kind; }
-    // A Russian sentence naming the failure and the file.
+    QString reason() const { return m_reason; }
+    // A Russian sentence naming the failure and the file, and the reason if any.
     QString message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     Kind m_kind;
+    QString m_reason;
     QString m_message;
     QByteArray m_utf8;
 };

@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr qint64 blockSize = 64 * 1024;
@@ -15,6 +22,70 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// Where the first of stops is in text, or text.size().
+qsizetype firstOf(QStringView text, QStringView stops)
+{
+    qsizetype first = text.size();
+    for (const QChar stop : stops) {
+        const qsizetype at = text.first(first).indexOf(stop);
+        if (at >= 0)
+            first = at;
+    }
+    return first;
+}
+
+#ifdef Q_OS_UNIX
+
+QString notRegular(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("это папка, а не файл");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("это не обычный файл, а канал");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("это не обычный файл, а устройство");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("это не обычный файл, а сокет");
+    return QStringLiteral("это не обычный файл");
+}
+
+// Why the file could not be found out (stat) or opened, in the pupil's words.
+QString reasonFor(int error, bool opening)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return opening ? QStringLiteral("нет прав на чтение")
+                       : QStringLiteral("нет доступа к папке, в которой он лежит");
+    case ELOOP:
+        return QStringLiteral("ссылки на него ведут по кругу");
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return QStringLiteral("путь к нему неверен");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return QStringLiteral("системе не хватает ресурсов");
+    default:
+        return QStringLiteral("системная ошибка %1").arg(error);
+    }
+}
+
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+#ifdef Q_OS_DARWIN
+#define TESTIROVANIE_MTIME st_mtimespec
+#else
+#define TESTIROVANIE_MTIME st_mtim
+#endif
+
+#endif // Q_OS_UNIX
+
 } // namespace
 
 const QString TestFile::fileName = QStringLiteral("тестирование.txt");
@@ -22,24 +93,101 @@ const QString TestFile::fileName = QStringLiteral("тестирование.txt"
 void TestFile::Open(const QString &path)
 {
     m_name = path;
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw Failure(Failure::Kind::FileNotFound, m_name);
-    m_file.setFileName(path);
-    if (info.isDir() || !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(Failure::Kind::CannotRead, m_name);
+    openRegularFile();
+    m_opened = identityNow();
     // The first block decides the encoding.
     QByteArray block = readBlock();
     m_decoder.emplace(block);
     m_buffer = m_decoder->decode(block, m_fileEnded);
 }
 
+#ifdef Q_OS_UNIX
+
+void TestFile::openRegularFile()
+{
+    const QByteArray native = QFile::encodeName(m_name);
+    struct stat found = {};
+    if (::stat(native.constData(), &found) != 0) {
+        // Only when the name leads nowhere is the file not there: a folder that
+        // may not be searched hides a file that may well exist.
+        if (errno == ENOENT)
+            throw Failure(Failure::Kind::FileNotFound, m_name);
+        throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(errno, false));
+    }
+    if (!S_ISREG(found.st_mode))
+        throw Failure(Failure::Kind::CannotRead, m_name, notRegular(found.st_mode));
+    // Without O_NONBLOCK a FIFO put in the file's place since the check would
+    // hold open() until some writer came, which may be never.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(errno, true));
+    struct stat opened = {};
+    const bool statted = ::fstat(fd, &opened) == 0;
+    const int error = errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (!statted || !S_ISREG(opened.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        throw Failure(Failure::Kind::CannotRead, m_name,
+                      statted ? notRegular(opened.st_mode) : reasonFor(error, true));
+    }
+    if (!m_file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(EIO, true));
+    }
+}
+
+TestFile::Identity TestFile::identityNow() const
+{
+    // The size and time of the open file show a change in place; the name's
+    // device and inode show another file saved in its place.
+    struct stat current = {};
+    struct stat named = {};
+    if (::fstat(m_file.handle(), &current) != 0)
+        throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(errno, false));
+    if (::stat(QFile::encodeName(m_name).constData(), &named) != 0)
+        return {}; // gone, or no longer reachable: not the file that was opened
+    return {qint64(current.st_size), nanoseconds(current.TESTIROVANIE_MTIME), quint64(named.st_dev),
+            quint64(named.st_ino)};
+}
+
+#else
+
+void TestFile::openRegularFile()
+{
+    const QFileInfo info(m_name);
+    if (!info.exists())
+        throw Failure(Failure::Kind::FileNotFound, m_name);
+    if (info.isDir())
+        throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("это папка, а не файл"));
+    if (!info.isFile())
+        throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("это не обычный файл"));
+    m_file.setFileName(m_name);
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("нет прав на чтение, или файл занят"));
+}
+
+TestFile::Identity TestFile::identityNow() const
+{
+    QFileInfo info(m_name);
+    info.setCaching(false);
+    if (!info.exists())
+        return {};
+    return {m_file.size(), m_file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(), 0, 0};
+}
+
+#endif
+
 QByteArray TestFile::readBlock()
 {
+    // A file read whole in the first block is never looked at again.
+    if (m_bytesRead > 0 && identityNow() != m_opened)
+        throw Failure(Failure::Kind::ChangedDuringTest, m_name);
     QByteArray block = m_file.read(blockSize);
     if (m_file.error() != QFileDevice::NoError)
-        throw Failure(Failure::Kind::CannotRead, m_name);
-    m_fileEnded = block.isEmpty();
+        throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("ошибка чтения с диска"));
+    m_bytesRead += block.size();
+    // A short read of a regular file is its end; the size confirms it.
+    m_fileEnded = block.isEmpty() || (block.size() < blockSize && m_bytesRead >= m_opened.size);
     return block;
 }
 
@@ -63,21 +211,52 @@ void TestFile::requireMore()
         throw Failure(Failure::Kind::PastEnd, m_name);
 }
 
-// Consumes characters up to, not including, the first of stops or the end of the file.
+// Consumes characters up to, not including, the first of stops or the end of
+// the file, and keeps the first longestKept of them.
 QString TestFile::takeUntil(QStringView stops)
 {
     QString value;
     while (available()) {
         const QStringView rest = QStringView(m_buffer).sliced(m_pos);
-        const auto stop = std::find_if(rest.begin(), rest.end(), [stops](QChar c) { return stops.contains(c); });
-        const qsizetype length = stop - rest.begin();
+        const qsizetype length = firstOf(rest, stops);
+        const qsizetype room = longestKept - value.size();
+        if (length > room) {
+            value += rest.first(room);
+            m_line += rest.first(room).count(u'\n');
+            m_pos += room;
+            if (!value.isEmpty() && value.back().isHighSurrogate())
+                value.chop(1); // half a character shows as none
+            skipUntil(stops);
+            break;
+        }
         value += rest.first(length);
         m_line += rest.first(length).count(u'\n'); // a lone LF is inside the value, yet editors start a line there
         m_pos += length;
-        if (stop != rest.end())
+        if (length < rest.size())
             break;
     }
     return value;
+}
+
+// Consumes characters up to, not including, the first of stops or the end of
+// the file, keeping none: later blocks are searched as bytes, never decoded.
+void TestFile::skipUntil(QStringView stops)
+{
+    const QStringView rest = QStringView(m_buffer).sliced(m_pos);
+    const qsizetype length = firstOf(rest, stops);
+    m_line += rest.first(length).count(u'\n');
+    m_pos += length;
+    if (m_pos < m_buffer.size())
+        return;
+    m_buffer.clear();
+    m_pos = 0;
+    while (!m_fileEnded) {
+        const QByteArray block = readBlock();
+        if (m_decoder->skipUntil(block, stops, m_fileEnded, m_line)) {
+            m_buffer = m_decoder->decode({}, m_fileEnded);
+            return;
+        }
+    }
 }
 
 void TestFile::endLine()
@@ -120,7 +299,7 @@ QString TestFile::ReadField()
         QString value = takeUntil(u"\"\r");
         if (available() && m_buffer[m_pos] == u'"') {
             ++m_pos;
-            takeUntil(u",\r"); // whatever follows the closing quote is dropped
+            skipUntil(u",\r"); // whatever follows the closing quote is dropped
         }
         endField();
         return value;

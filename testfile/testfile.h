@@ -10,16 +10,28 @@
 // Sequential, read-only access to the test file "тестирование.txt" in the
 // current directory. It is opened once and read forward only, a block at a time,
 // so only as much of the file is loaded as the reads have used; it is never
-// rewound nor closed: the end of the run releases it.
+// rewound nor closed: the end of the run releases it. Only a regular file is
+// read (a link to one will do): a pipe or a device could block the program or
+// never end.
 //
 // Lines end with CR LF or a lone CR; a lone LF is an ordinary character.
 // A field ends at a comma or a line end; it may be written in double quotes to
 // hold commas. Unquoted fields lose their leading and trailing blanks.
+// A read keeps at most longestKept characters and passes over the rest up to
+// its delimiter, so memory stays small whatever the file holds, and the items
+// stay in step.
+// When a read needs another block and the file is no longer the one opened
+// (its size or time of change differs, or its name now leads to another file),
+// it fails rather than mix two versions.
 // Every failure throws Failure.
 class TestFile
 {
 public:
     static const QString fileName;
+
+    // No box of the window can show more characters than this, even of the
+    // narrowest glyphs, so nothing longer is worth keeping.
+    static constexpr qsizetype longestKept = 4096;
 
     // What ended the last read.
     enum class End { Comma, LineEnd, FileEnd };
@@ -40,15 +52,30 @@ public:
     TextDecoder::Encoding encoding() const { return m_decoder->encoding(); }
 
 private:
+    // What tells one version of the file from another.
+    struct Identity
+    {
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds, or milliseconds where that is all there is
+        quint64 device = 0;  // where the name leads; 0 where the system does not say
+        quint64 inode = 0;
+        bool operator==(const Identity &) const = default;
+    };
+
+    void openRegularFile();
+    Identity identityNow() const;
     QByteArray readBlock();
     bool available();
     void requireMore();
     QString takeUntil(QStringView stops);
+    void skipUntil(QStringView stops);
     void endLine();
     void endField();
 
     QString m_name;
     QFile m_file;
+    Identity m_opened;
+    qint64 m_bytesRead = 0;
     std::optional<TextDecoder> m_decoder; // made from the first block
     bool m_fileEnded = false;
     QString m_buffer; // decoded text; what lies before m_pos is consumed

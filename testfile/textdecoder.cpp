@@ -34,6 +34,43 @@ qsizetype completeUtf16Length(QByteArrayView bytes, bool bigEndian)
     return size;
 }
 
+// The first byte of bytes that is one of stops, or -1.
+qsizetype firstByteOf(QByteArrayView bytes, QStringView stops)
+{
+    qsizetype first = -1;
+    for (const QChar stop : stops) {
+        const QByteArrayView searched = first < 0 ? bytes : bytes.first(first);
+        const qsizetype at = searched.indexOf(char(stop.unicode()));
+        if (at >= 0)
+            first = at;
+    }
+    return first;
+}
+
+// The first whole UTF-16 code unit of bytes (aligned at its start) that is one
+// of stops, as a byte offset, or -1.
+qsizetype firstUnitOf(QByteArrayView bytes, QStringView stops, bool bigEndian)
+{
+    qsizetype first = -1;
+    for (const QChar stop : stops) {
+        const char low = char(stop.unicode());
+        const QByteArrayView searched = first < 0 ? bytes : bytes.first(first);
+        for (qsizetype from = 0;;) {
+            const qsizetype at = searched.indexOf(low, from);
+            if (at < 0)
+                break;
+            const qsizetype unit = bigEndian ? at - 1 : at;
+            const qsizetype high = bigEndian ? at - 1 : at + 1;
+            if (unit >= 0 && unit % 2 == 0 && high < bytes.size() && bytes[high] == 0) {
+                first = unit;
+                break;
+            }
+            from = at + 1;
+        }
+    }
+    return first;
+}
+
 } // namespace
 
 TextDecoder::TextDecoder(QByteArray &firstBlock)
@@ -87,4 +124,31 @@ QString TextDecoder::decode(QByteArrayView block, bool atEnd)
         text += QChar::ReplacementCharacter; // as a cut UTF-8 sequence shows
     m_pending.remove(0, length);
     return text;
+}
+
+bool TextDecoder::skipUntil(QByteArrayView block, QStringView stops, bool atEnd, qint64 &lineFeeds)
+{
+    qsizetype at = -1;
+    if (m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE) {
+        // Code units count from the start of the text, so a byte carried over
+        // from the last block pairs with the first of this one.
+        const bool bigEndian = m_encoding == Encoding::Utf16BE;
+        m_pending.append(block);
+        at = firstUnitOf(m_pending, stops, bigEndian);
+        const qsizetype passed = at >= 0 ? at : m_pending.size() & ~qsizetype(1);
+        for (qsizetype unit = 0; unit + 1 < passed; unit += 2)
+            lineFeeds += m_pending[unit + bigEndian] == '\n' && m_pending[unit + !bigEndian] == 0;
+        if (at >= 0)
+            m_pending.remove(0, at);
+        else if (atEnd)
+            m_pending.clear();
+        else
+            m_pending.remove(0, m_pending.size() & ~qsizetype(1));
+        return at >= 0;
+    }
+    // What an unfinished sequence held back belongs to the characters passed over.
+    at = firstByteOf(block, stops);
+    lineFeeds += (at >= 0 ? block.first(at) : block).count('\n'); // no byte of a longer character is an LF
+    m_pending = at >= 0 ? block.sliced(at).toByteArray() : QByteArray();
+    return at >= 0;
 }

@@ -21,6 +21,15 @@ public:
     // Decodes the next block; with atEnd, whatever incomplete tail is left too.
     QString decode(QByteArrayView block, bool atEnd);
 
+    // Passes over the next block without decoding it, up to the first character
+    // that is one of stops (all of them ASCII): true when one was found, and then
+    // the bytes from it on wait for the next decode. Gives the same position as
+    // decoding and searching would: in UTF-8 an ASCII byte is always a character
+    // of its own, even after a broken sequence. With atEnd and no stop, nothing
+    // of the field is left to decode. Adds the lone LFs passed over to lineFeeds:
+    // they end no read, but editors start a line at each.
+    bool skipUntil(QByteArrayView block, QStringView stops, bool atEnd, qint64 &lineFeeds);
+
 private:
     qsizetype completeLength(QByteArrayView bytes) const;
 

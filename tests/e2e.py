@@ -6,15 +6,20 @@ from the X server. Every process started here is ended here.
 usage: e2e.py --list
        e2e.py QUIZ CASE EXAMPLE_TEST_FILE
 
-Each case is a test file, or something in its place, and what must follow:
-the whole test runs and the window closes with status 0, or after so many
-presses of the buttons a message names the failure and the program ends with
-status 1. Set TESTIROVANIE_WRAPPER (for example to a valgrind command) to run the
-program under another program, and TESTIROVANIE_NO_MEMORY_LIMITS when its memory is
-not its own (under sanitizers).
+Each case is a test file, or something in its place, or a surrounding (no
+display, no session bus), and what must follow: the whole test runs and the
+window closes with status 0, or after so many presses of the buttons a message
+names the failure and the program ends with status 1. The message must not
+close on keys pressed the moment it appears, only on one pressed a second
+later. The program runs with its data memory bounded, so that a fault that
+makes it grow cannot harm the machine; cases that give a huge file also compare
+its peak memory with the example test's. Set TESTIROVANIE_WRAPPER (for example to
+a valgrind command) to run the program under another program, and
+TESTIROVANIE_NO_MEMORY_LIMITS when its memory is not its own (under sanitizers).
 """
 import os
 import random
+import resource
 import shlex
 import shutil
 import subprocess
@@ -32,6 +37,8 @@ OPTION_TOPS = (104, 160, 224, 288)
 IMAGE_CENTRE = (200, 270)
 NAME = "тестирование.txt"
 MIB = 1024 * 1024
+GIB = 1024 * MIB
+DATA_LIMIT = 1 * GIB              # the program's data memory, far above what it needs
 SKIPPED = 77                      # what ctest takes for a skipped test
 
 
@@ -128,11 +135,86 @@ def nothing(workdir, example):
     pass
 
 
+def sparse(parts):
+    """A file of parts, bytes or holes (ints: that many NUL bytes no disk holds),
+    or a function of the example that gives them."""
+    def make(workdir, example):
+        with open(os.path.join(workdir, NAME), "wb") as f:
+            for part in parts(example) if callable(parts) else parts:
+                if isinstance(part, int):
+                    f.truncate(f.tell() + part)
+                    f.seek(0, os.SEEK_END)
+                else:
+                    f.write(part)
+    return make
+
+
+def huge_title(hole):
+    """The example whose title goes on with a run of NUL bytes."""
+    return sparse(lambda e: [example_lines(e)[0], hole, b"\r\n" + lines_file(example_lines(e)[1:])])
+
+
+def huge_question_line(hole):
+    """The example whose question 1 goes on with a run of NUL bytes."""
+    def parts(e):
+        lines = example_lines(e)
+        return [lines_file(lines[:1]) + lines[1], hole, b"\r\n" + lines_file(lines[2:])]
+    return sparse(parts)
+
+
+def letters_title(workdir, example):
+    """A title of 64 MiB of letters that the disk does hold, then the test."""
+    lines = example_lines(example)
+    with open(os.path.join(workdir, NAME), "wb") as f:
+        f.write(lines[0])
+        chunk = "буквы".encode("cp1251") * (MIB // 5)
+        for _ in range(64):
+            f.write(chunk)
+        f.write(b"\r\n" + lines_file(lines[1:]))
+
+
+def link_to(target):
+    def make(workdir, example):
+        os.symlink(target, os.path.join(workdir, NAME))
+    return make
+
+
+def fifo(workdir, example):
+    os.mkfifo(os.path.join(workdir, NAME))
+
+
+HELPERS = []  # processes a case starts beside the program, ended with it
+
+
+def fifo_writer_stalls(workdir, example):
+    """A FIFO whose writer sends half the test, then waits for good."""
+    fifo(workdir, example)
+    half = open(example, "rb").read()[:450]
+    HELPERS.append(subprocess.Popen(
+        ["python3", "-c", "import sys, time; f = open(sys.argv[1], 'wb'); f.write(sys.argv[2].encode('latin-1')); "
+         "f.flush(); time.sleep(3600)", os.path.join(workdir, NAME), half.decode("latin-1")]))
+
+
+def long_first_question(workdir, example):
+    """The example with a question 1 longer than the first block read."""
+    lines = example_lines(example)
+    lines[1] = lines[1] + b" " + b"x" * 100000
+    write(workdir, lines_file(lines))
+
+
+def overwrite_with_utf16(workdir, example):
+    """What a teacher's editor does, saving over the file in place as UTF-16."""
+    text = open(os.path.join(workdir, NAME), "rb").read().decode("cp1251")
+    with open(os.path.join(workdir, NAME), "r+b") as f:
+        f.write(b"\xff\xfe" + text.encode("utf-16-le"))
+
+
 LOAD = -1   # the failure comes before the window is shown
 CLOSE = -2  # no failure: the window is closed in the middle of the test
 
 # name: (make the folder, LOAD, CLOSE or the presses that succeed before the failing one,
-#        or None when the whole test runs; the highest peak memory allowed in MiB or None)
+#        or None when the whole test runs; how many MiB the peak memory may exceed the
+#        example test's, or None when it is not compared)
 CASES = {
     "whole":                (example_then(b""), None, None),
     "closed_mid_test":      (example_then(b""), CLOSE, None),
@@ -151,8 +233,21 @@ CASES = {
     "unassigned_byte":      (with_lines(line_1=b"\x98\x98", line_2=b"\x98", line_7=b"\x98"), None, None),
     "invalid_utf8":         (utf8_then_invalid, None, None),
     "utf16_odd_length":     (utf16_odd, None, None),
-    "huge_tail":            (huge_tail, None, 60),
-    "huge_question":        (huge_question, None, 200),
+    "huge_tail":            (huge_tail, None, 4),
+    "huge_question":        (huge_question, None, 4),
+    "title_of_64_mib":      (letters_title, None, 4),
+    "title_then_1_gib_nul": (huge_title(1 * GIB), None, 4),
+    "question_then_1_gib":  (huge_question_line(1 * GIB), None, 4),
+    "only_4_gib_nul":       (sparse([4 * GIB]), 0, 4),
+    "link_to_dev_zero":     (link_to("/dev/zero"), LOAD, None),
+    "fifo_without_writer":  (fifo, LOAD, None),
+    "fifo_writer_stalls":   (fifo_writer_stalls, LOAD, None),
+    "folder_unsearchable":  (example_then(b""), LOAD, None),
+    "changed_during_test":  (long_first_question, 0, None),
+    "no_display":           (example_then(b""), LOAD, None),
+    "dead_display":         (example_then(b""), LOAD, None),
+    "no_session_bus":       (example_then(b""), None, None),
+    "no_session_bus_no_home": (example_then(b""), None, None),
     "commas_in_title":      (with_lines(line_1=b"," * 100000), None, None),
     "markup_and_shortcuts": (with_lines(line_1=b'"<b>bold</b>, <img src=x>"', line_2=b"&& &Alt",
                                         line_3=b"<img src=file:///etc/passwd>", line_4=b"&"), None, None),
@@ -250,14 +345,30 @@ def press(screen, form, presses_done):
 
 
 def expect_error_message(screen, quiz):
+    """The message and nothing else on screen; keys pressed the moment it appears
+    do not close it, a key pressed a second later does. Returns the program's
+    peak memory while the message is up."""
     box = screen.wait("the error message", lambda: screen.mapped("Ошибка"))
+    seen = time.monotonic()
     if screen.mapped("Form1"):
         fail("the main window is on screen beside the error message")
+    peak = peak_memory_mib(quiz.pid)
     screen.xdotool("windowfocus", "--sync", box.id)
-    screen.xdotool("key", "Return")
+    screen.xdotool("key", "Return", "space")  # typed ahead, or the keys that made the failure
+    early = time.monotonic() - seen
+    time.sleep(0.2)
+    if early < 0.3:  # well within the time the message ignores input
+        if quiz.poll() is not None or not screen.mapped("Ошибка"):
+            fail("keys pressed as the message appeared closed it")
+    else:
+        print("note: the early keys took %.2f s to send; whether they closed the message is not told" % early)
+    time.sleep(max(0.0, seen + 1.0 - time.monotonic()))
+    if quiz.poll() is None:
+        screen.xdotool("key", "space")
     status = quiz.wait(timeout=screen.timeout)
     if status != 1:
         fail("exit status %d after the error message, expected 1" % status)
+    return peak
 
 
 def take_whole_test(screen, form, keys):
@@ -277,32 +388,141 @@ def take_whole_test(screen, form, keys):
         fail("the result screen shows no grade")
 
 
+def memory_bounded():
+    return not os.environ.get("TESTIROVANIE_WRAPPER") and not os.environ.get("TESTIROVANIE_NO_MEMORY_LIMITS")
+
+
+def limits(core_files=False):
+    """What the program's process gets before it starts: bounded data memory,
+    and core files where a crash would leave one."""
+    def apply():
+        if memory_bounded():
+            resource.setrlimit(resource.RLIMIT_DATA, (DATA_LIMIT, DATA_LIMIT))
+        if core_files:
+            hard = resource.getrlimit(resource.RLIMIT_CORE)[1]
+            resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+    return apply
+
+
+def run_without_display(command, workdir, env):
+    """One Russian line on stderr and status 1: no Qt text, no abort, no core file."""
+    quiz = subprocess.run(command, cwd=workdir, env=env, stderr=subprocess.PIPE, timeout=20,
+                          preexec_fn=limits(core_files=True))
+    lines = quiz.stderr.decode("utf-8", "replace").splitlines()
+    if quiz.returncode != 1:
+        fail("exit status %d without a display, expected 1" % quiz.returncode)
+    if len(lines) != 1 or not any("а" <= c <= "я" for c in lines[0]):
+        fail("stderr without a display is not one Russian line: %r" % lines)
+    cores = [f for f in os.listdir(workdir) if f.startswith("core")]
+    if cores:
+        fail("a core file was left: %s" % cores)
+    print("stderr:", lines[0])
+    return 0
+
+
+def traces(mark, folders):
+    """Processes still running with the mark in their environment, and files in the folders."""
+    left = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if mark in open("/proc/%s/environ" % pid, "rb").read():
+                left.append(int(pid))
+        except OSError:
+            continue
+    written = [os.path.join(top, name) for folder in folders if os.path.isdir(folder)
+               for top, dirs, files in os.walk(folder) for name in dirs + files]
+    return left, written
+
+
+def take_whole_example(screen, example, workdir):
+    """The example test taken whole; the program's peak memory at the result."""
+    os.makedirs(workdir)
+    example_then(b"")(workdir, example)
+    quiz = subprocess.Popen(command_for(screen), cwd=workdir, env=screen.env(), preexec_fn=limits())
+    try:
+        form = screen.wait("the example's window", lambda: screen.mapped("Form1"))
+        screen.wait("the example's first frame", lambda: screen.pixel(form, *BUTTON_FACE) == FACE)
+        take_whole_test(screen, form, [int(l) for l in example_lines(example)[6::6]])
+        return peak_memory_mib(quiz.pid)
+    finally:
+        quiz.kill()
+        quiz.wait()
+
+
+def command_for(screen):
+    return shlex.split(os.environ.get("TESTIROVANIE_WRAPPER", "")) + [screen.quiz_path]
+
+
+AS_NOBODY = ("unreadable", "folder_unsearchable")  # root reads anything: these run as nobody
+AFTER_LOAD = {"changed_during_test": overwrite_with_utf16}
+
+
 def run(quiz_path, case, example):
-    make, presses, memory_limit = CASES[case]
+    make, presses, memory_allowance = CASES[case]
     timeout = 120 if os.environ.get("TESTIROVANIE_WRAPPER") else 20
     command = shlex.split(os.environ.get("TESTIROVANIE_WRAPPER", "")) + [quiz_path]
-    workdir = tempfile.mkdtemp(prefix="quiz-e2e-")
+    top = tempfile.mkdtemp(prefix="quiz-e2e-")
+    workdir = os.path.join(top, "test")
+    os.mkdir(workdir)
     xvfb, quiz = None, None
     try:
         make(workdir, example)
-        if case == "unreadable" and os.geteuid() == 0:
-            # root reads anything: the program runs as nobody, from a copy it may read
-            os.chmod(workdir, 0o755)
-            shutil.copy(quiz_path, os.path.join(workdir, "testirovanie"))
+        if case in AS_NOBODY and os.geteuid() == 0:
+            # the program runs as nobody, from a copy it may run
+            for folder in (top, workdir):
+                os.chmod(folder, 0o755)
+            shutil.copy(quiz_path, os.path.join(top, "testirovanie"))
             command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                       os.path.join(workdir, "testirovanie")]
+                       os.path.join(top, "testirovanie")]
             if subprocess.run(command[:-1] + ["true"]).returncode != 0:
                 print("skipped: cannot run as an unprivileged user here")
                 return SKIPPED
+        if case == "folder_unsearchable":
+            # Entered first, then closed: the program runs in a folder it may not search.
+            command = ["sh", "-c", 'cd "$0" && chmod 0 . && exec "$@"', workdir] + command
         xvfb, number = start_xvfb()
         screen = Screen(number, timeout)
-        quiz = subprocess.Popen(command, cwd=workdir, env=screen.env())
+        screen.quiz_path = quiz_path
+        env = screen.env()
+        if case in ("no_display", "dead_display"):
+            env.pop("WAYLAND_DISPLAY", None)
+            if case == "no_display":
+                env.pop("DISPLAY")
+            else:
+                env["DISPLAY"] = ":65000"  # no server there, and none of ours starts so high
+            return run_without_display(command, workdir, env)
+        mark = ("quiz-e2e-%d" % os.getpid()).encode()
+        homes = []
+        if case.startswith("no_session_bus"):
+            for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+                env.pop(name, None)
+            if case == "no_session_bus_no_home":
+                open(os.path.join(top, "file"), "w").close()
+                env["HOME"] = os.path.join(top, "file", "home")  # cannot be made, not even by root
+            else:
+                env["HOME"] = os.path.join(top, "home")
+                os.mkdir(env["HOME"])
+            env["TMPDIR"] = os.path.join(top, "tmp")
+            os.mkdir(env["TMPDIR"])
+            env["TESTIROVANIE_E2E_MARK"] = mark.decode()
+            homes = [env["HOME"], env["TMPDIR"]]
+            if not os.environ.get("TESTIROVANIE_WRAPPER"):
+                # Where HOME cannot be written, dbus-launch gives up and leaves nothing: only
+                # its start tells.
+                command = ["strace", "-f", "-qq", "-e", "trace=execve", "-o", os.path.join(top, "execs")] + command
+
+        example_peak = None
+        if memory_allowance is not None and memory_bounded():
+            example_peak = take_whole_example(screen, example, os.path.join(top, "example"))
+        quiz = subprocess.Popen(command, cwd=workdir, env=env, preexec_fn=limits())
         if presses == LOAD:
             expect_error_message(screen, quiz)
             return 0
 
         form = screen.wait("the window", lambda: screen.mapped("Form1"))
         screen.wait("the first frame", lambda: screen.pixel(form, *BUTTON_FACE) == FACE)
+        if case in AFTER_LOAD:
+            AFTER_LOAD[case](workdir, example)
         if presses == CLOSE:
             for done in range(3):  # Start, Answer, Next: question 2 on screen
                 screen.wait("press %d" % (done + 1), press(screen, form, done))
@@ -318,27 +538,39 @@ def run(quiz_path, case, example):
                     screen.click(form, 400, option)
                 screen.wait("press %d" % (done + 1), press(screen, form, done))
             screen.click(form, *BUTTON)
-            expect_error_message(screen, quiz)
-            return 0
-
-        keys = [int(l) for l in example_lines(example)[6::6]] if case == "whole" else [1] * 10
-        take_whole_test(screen, form, keys)
-        if memory_limit and not os.environ.get("TESTIROVANIE_WRAPPER") and not os.environ.get("TESTIROVANIE_NO_MEMORY_LIMITS"):
+            peak = expect_error_message(screen, quiz)
+        else:
+            keys = [int(l) for l in example_lines(example)[6::6]] if case == "whole" else [1] * 10
+            take_whole_test(screen, form, keys)
             peak = peak_memory_mib(quiz.pid)
-            print("peak memory: %.0f MiB" % peak)
-            if peak > memory_limit:
-                fail("peak memory %.0f MiB, more than %d MiB" % (peak, memory_limit))
-        screen.close(form)
-        status = quiz.wait(timeout=timeout)
-        if status != 0:
-            fail("exit status %d after closing the window, expected 0" % status)
+            screen.close(form)
+            status = quiz.wait(timeout=timeout)
+            if status != 0:
+                fail("exit status %d after closing the window, expected 0" % status)
+        if example_peak is not None:
+            print("peak memory: %.1f MiB, the example test's %.1f MiB" % (peak, example_peak))
+            if peak > example_peak + memory_allowance:
+                fail("peak memory %.1f MiB, more than %d MiB above the example test's" % (peak, memory_allowance))
+        if homes:
+            time.sleep(0.3)  # a daemon started late would have its environment by now
+            left, written = traces(mark, homes)
+            for pid in left:
+                os.kill(pid, 9)
+            if left or written:
+                fail("left running: %s; written: %s" % (left, written))
+            if os.path.exists(os.path.join(top, "execs")):
+                started = [l for l in open(os.path.join(top, "execs")) if "execve(" in l and "dbus" in l]
+                if started:
+                    fail("D-Bus programs started: %s" % started)
         return 0
     finally:
-        for process in (quiz, xvfb):
+        for process in [quiz, xvfb] + HELPERS:
             if process and process.poll() is None:
                 process.kill()
                 process.wait()
-        shutil.rmtree(workdir, ignore_errors=True)
+        for folder in (top, workdir):
+            os.chmod(folder, 0o755)  # closed by a case, or never
+        shutil.rmtree(top, ignore_errors=True)
 
 
 if __name__ == "__main__":

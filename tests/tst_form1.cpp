@@ -405,7 +405,7 @@ void TestForm1::trickyTexts_data()
     row("emoji", u"😀 👍🏽"_s);
     row("NUL and control characters", QString(u"а\0б\u0098в"_s));
     const QString huge = u"слово "_s.repeated(20'000);
-    QTest::newRow("longer than any box can show") << huge << huge.left(4096);
+    QTest::newRow("longer than any box can show") << huge << huge.left(TestFile::longestKept);
 }
 
 // The same text as title (quoted, as it may hold commas), question and every

@@ -15,6 +15,17 @@
 #include <tuple>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -192,26 +203,95 @@ TEST_P(Encodings, GiveTheSameItems)
 INSTANTIATE_TEST_SUITE_P(TestFile, Encodings, testing::ValuesIn(encodings),
                          CaseName());
 
-// A line far longer than one block: characters cut by a block boundary, even
-// the halves of a surrogate pair, still come out whole.
-class LongLine : public testing::TestWithParam<EncodingCase>
+// Lines that together fill many blocks, of lengths that put the block
+// boundaries everywhere: characters cut by a boundary, even the halves of a
+// surrogate pair, still come out whole.
+class ManyLines : public testing::TestWithParam<EncodingCase>
 {
 };
 
-TEST_P(LongLine, SurvivesBlockBoundaries)
+TEST_P(ManyLines, SurviveBlockBoundaries)
 {
-    const QString line = u"ж😀"_s.repeated(200'000);
-    FixtureDir dir(GetParam().encode(u"Тесты\r\n"_s + line + u"\r\nконец"_s));
+    QStringList lines;
+    for (int n = 0; n < 150; ++n)
+        lines << u"ж😀"_s.repeated(1000) + QString(n % 7, u'a');
+    FixtureDir dir(GetParam().encode(u"Тесты\r\n"_s + lines.join(u"\r\n"_s) + u"\r\nконец"_s));
     TestFile file;
     file.Open();
     EXPECT_EQ(file.ReadField(), u"Тесты"_s);
-    EXPECT_TRUE(file.ReadLine() == line);
+    for (const QString &line : lines)
+        ASSERT_TRUE(file.ReadLine() == line);
     EXPECT_EQ(file.ReadLine(), u"конец"_s);
     expectAtEnd(file);
 }
 
-INSTANTIATE_TEST_SUITE_P(TestFile, LongLine, testing::ValuesIn(encodings + 1, encodings + 5),
+INSTANTIATE_TEST_SUITE_P(TestFile, ManyLines, testing::ValuesIn(encodings + 1, encodings + 5),
                          CaseName());
+
+// Whatever is longer than any box can show is kept only as far as a box can
+// show it; the rest, across as many blocks as it fills, is passed over up to
+// the delimiter its read stops at, so every later item is where it should be.
+class CappedReads : public testing::TestWithParam<EncodingCase>
+{
+};
+
+TEST_P(CappedReads, KeepTheBeginningAndStayInStep)
+{
+    const qsizetype cap = TestFile::longestKept;
+    // Windows-1251 has no character outside the BMP, so no surrogate pair to cut.
+    const bool pairs = GetParam().detected != TextDecoder::Encoding::Windows1251;
+    const QString pair = pairs ? u"😀"_s : u"ы"_s;
+    // In UTF-16, "കЀക" holds the bytes of a CR between two of its characters.
+    const QString misaligned = pairs ? u"കЀക"_s : QString();
+    // Many blocks in any encoding, with lone LFs, which end no read but count as lines.
+    const QString run = (u"ж"_s + pair + u"a\n"_s + misaligned).repeated(30'000);
+    const QString withCommas = u"слово, "_s.repeated(30'000);
+    const QString exact(cap, u'б');
+    const QString text = u"\""_s + run + u"\"отброшено,Вопрос 1\r\n"_s // quoted title, text after the quote
+                         + withCommas + u"\r\n"_s                     // a line: commas do not end it
+                         + run + u",3\r\n"_s                          // a field ended by a comma
+                         + exact + u"\r\n"_s + exact + u"в\r\n"_s     // the cap exactly, and one more
+                         + QString(cap - 1, u'a') + pair + u"хвост\r\n"_s  // the cap falls inside a pair
+                         + u"\"без кавычки "_s + run + u"\r\n"_s      // a quote never closed
+                         + run;                                        // the end of the file ends it
+    FixtureDir dir(GetParam().encode(text));
+    TestFile file;
+    file.Open();
+    EXPECT_TRUE(file.ReadField() == run.left(cap));
+    EXPECT_EQ(file.ReadLine(), u"Вопрос 1"_s);
+    EXPECT_TRUE(file.ReadLine() == withCommas.left(cap));
+    EXPECT_TRUE(file.ReadField() == run.left(cap));
+    EXPECT_EQ(file.ReadField(), u"3"_s);
+    EXPECT_TRUE(file.ReadLine() == exact);
+    EXPECT_TRUE(file.ReadLine() == exact);
+    EXPECT_TRUE(file.ReadLine() == QString(cap - 1, u'a') + (pairs ? QString() : pair)); // no half of a character
+    EXPECT_TRUE(file.ReadField() == (u"без кавычки "_s + run).left(cap));
+    EXPECT_TRUE(file.ReadLine() == run.left(cap));
+    EXPECT_EQ(file.line(), 8 + 4 * 30'000); // the LFs passed over are counted too
+    expectAtEnd(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFile, CappedReads, testing::ValuesIn(encodings), CaseName());
+
+// A sparse file: a title of a quarter of a gibibyte of NUL bytes that no disk
+// holds, then the next line.
+TEST(TestFile, HugeFieldOfNulBytesIsPassedOver)
+{
+    FixtureDir dir;
+    {
+        QFile file(TestFile::fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(windows1251(u"Тест"_s));
+        ASSERT_TRUE(file.resize(256 * 1024 * 1024));
+        ASSERT_TRUE(file.seek(file.size()));
+        file.write("\r\n" + windows1251(u"Вопрос\r\n"_s));
+    }
+    TestFile file;
+    file.Open();
+    EXPECT_TRUE(file.ReadField() == u"Тест"_s + QString(TestFile::longestKept - 4, QChar(0)));
+    EXPECT_EQ(file.ReadLine(), u"Вопрос"_s);
+    expectAtEnd(file);
+}
 
 // Bytes that are no proper text still read as characters, in step.
 struct BytesCase
@@ -244,12 +324,13 @@ INSTANTIATE_TEST_SUITE_P(TestFile, Bytes, testing::Values(
     BytesCase{"OnlyLineEnds", "\r\n\r\n\r", {{F, u""_s}, {L, u""_s}, {F, u""_s}}},
     BytesCase{"InvalidUtf8AfterTheFirstBlock",
               u"Тест"_s.toUtf8() + QByteArray(70'000, 'a') + "\r\n\xC3(\xFF\r\nok",
-              {{L, u"Тест"_s + QString(70'000, u'a')}, {L, replacement + u"("_s + replacement}, {L, u"ok"_s}}},
+              {{L, (u"Тест"_s + QString(70'000, u'a')).left(TestFile::longestKept)},
+               {L, replacement + u"("_s + replacement}, {L, u"ok"_s}}},
     BytesCase{"Utf16WithOddByteCount", QByteArray("\xFF\xFE" "a\0\r\0\n\0" "b", 9), {{L, u"a"_s}, {L, replacement}}},
     BytesCase{"Utf16MarkOnly", "\xFF\xFE", {}},
     BytesCase{"CutUtf8SequenceAtEnd", u"Тест\r\n"_s.toUtf8() + "\xD0", {{L, u"Тест"_s}, {L, replacement}}},
     BytesCase{"HundredThousandCommasOnTitleLine", QByteArray(100'000, ',') + "\r\nq\r\n",
-              {{F, u""_s}, {L, QString(99'999, u',')}, {L, u"q"_s}}}
+              {{F, u""_s}, {L, QString(TestFile::longestKept, u',')}, {L, u"q"_s}}}
 ), CaseName());
 
 // What the checker learns beside the values: the line of the read position
@@ -332,7 +413,7 @@ TEST(TestFile, AsciiFirstBlockMeansWindows1251)
     FixtureDir dir(ascii + "\r\n" + windows1251(u"Вопрос"_s));
     TestFile file;
     file.Open();
-    EXPECT_EQ(file.ReadLine().size(), ascii.size());
+    EXPECT_EQ(file.ReadLine(), QString(TestFile::longestKept, u'a'));
     EXPECT_EQ(file.ReadLine(), u"Вопрос"_s);
 }
 
@@ -399,7 +480,7 @@ struct FailureCase
     const char *name;
     std::function<void(const FixtureDir &)> prepare;
     Failure::Kind kind;
-    QString words;
+    QString message;
 };
 
 void PrintTo(const FailureCase &c, std::ostream *out)
@@ -411,6 +492,8 @@ class Failures : public testing::TestWithParam<FailureCase>
 {
 };
 
+// Also that nothing waits: a FIFO without a writer would hold a blocking open()
+// for good (the test's time limit catches that).
 TEST_P(Failures, NameWhatFailedAndTheFile)
 {
     const FailureCase &c = GetParam();
@@ -422,32 +505,242 @@ TEST_P(Failures, NameWhatFailedAndTheFile)
         file.ReadField();
     });
     EXPECT_EQ(failure.kind(), c.kind);
-    EXPECT_EQ(failure.message(), c.words + u": тестирование.txt"_s);
+    EXPECT_EQ(failure.message(), c.message);
     EXPECT_EQ(QString::fromUtf8(failure.what()), failure.message());
 }
 
-INSTANTIATE_TEST_SUITE_P(TestFile, Failures, testing::Values(
-    FailureCase{"NoFile", [](const FixtureDir &) {}, Failure::Kind::FileNotFound, u"Файл не найден"_s},
-    FailureCase{"OtherNameOnly", [](const FixtureDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
-                Failure::Kind::FileNotFound, u"Файл не найден"_s},
-    FailureCase{"DanglingLink", [](const FixtureDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::fileName); },
-                Failure::Kind::FileNotFound, u"Файл не найден"_s},
-    FailureCase{"Directory", [](const FixtureDir &d) { QDir(d.path()).mkdir(TestFile::fileName); },
-                Failure::Kind::CannotRead, u"Не удаётся прочитать файл"_s},
-    FailureCase{"EmptyFile", [](const FixtureDir &d) { d.write(""); },
-                Failure::Kind::PastEnd, u"Чтение за концом файла"_s}
-), CaseName());
-
-TEST(TestFile, UnreadableFileCannotBeRead)
+#ifdef Q_OS_UNIX
+void makeFifo(const QString &path)
 {
-    FixtureDir dir("Тест\r\n");
-    QFile::setPermissions(TestFile::fileName, QFileDevice::WriteOwner);
-    if (QFile(TestFile::fileName).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "this user reads files without read permission (root)";
+    if (::mkfifo(QFile::encodeName(path).constData(), 0644) != 0)
+        throw std::runtime_error("cannot make a FIFO");
+}
+
+void makeSocket(const QString &path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd); // the socket file stays
+    if (!bound)
+        throw std::runtime_error("cannot make a socket");
+}
+#endif
+
+const QString notFound = u"Файл не найден: тестирование.txt"_s;
+const QString cannotRead = u"Не удаётся прочитать файл: тестирование.txt"_s;
+
+const FailureCase failureCases[] = {
+    FailureCase{"NoFile", [](const FixtureDir &) {}, Failure::Kind::FileNotFound, notFound},
+    FailureCase{"OtherNameOnly", [](const FixtureDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
+                Failure::Kind::FileNotFound, notFound},
+    FailureCase{"DanglingLink", [](const FixtureDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::fileName); },
+                Failure::Kind::FileNotFound, notFound},
+    FailureCase{"Directory", [](const FixtureDir &d) { QDir(d.path()).mkdir(TestFile::fileName); },
+                Failure::Kind::CannotRead, cannotRead + u" (это папка, а не файл)"_s},
+#ifdef Q_OS_UNIX // a pipe, a device or a socket, found at once and refused at once
+    FailureCase{"FifoWithoutWriter", [](const FixtureDir &) { makeFifo(TestFile::fileName); },
+                Failure::Kind::CannotRead, cannotRead + u" (это не обычный файл, а канал)"_s},
+    FailureCase{"LinkToFifo", [](const FixtureDir &d) {
+                    makeFifo(d.path() + u"/fifo"_s);
+                    QFile::link(d.path() + u"/fifo"_s, TestFile::fileName);
+                }, Failure::Kind::CannotRead, cannotRead + u" (это не обычный файл, а канал)"_s},
+    FailureCase{"LinkToDevZero", [](const FixtureDir &) { QFile::link(u"/dev/zero"_s, TestFile::fileName); },
+                Failure::Kind::CannotRead, cannotRead + u" (это не обычный файл, а устройство)"_s},
+    FailureCase{"LinkToTerminal", [](const FixtureDir &) { QFile::link(u"/dev/tty"_s, TestFile::fileName); },
+                Failure::Kind::CannotRead, cannotRead + u" (это не обычный файл, а устройство)"_s},
+    FailureCase{"Socket", [](const FixtureDir &) { makeSocket(TestFile::fileName); },
+                Failure::Kind::CannotRead, cannotRead + u" (это не обычный файл, а сокет)"_s},
+    FailureCase{"LinkLoop", [](const FixtureDir &) { QFile::link(TestFile::fileName, TestFile::fileName); },
+                Failure::Kind::CannotRead, cannotRead + u" (ссылки на него ведут по кругу)"_s},
+#endif
+    FailureCase{"EmptyFile", [](const FixtureDir &d) { d.write(""); },
+                Failure::Kind::PastEnd, u"Чтение за концом файла: тестирование.txt"_s},
+};
+
+INSTANTIATE_TEST_SUITE_P(TestFile, Failures, testing::ValuesIn(failureCases), CaseName());
+
+TEST(TestFile, LinkToRegularFileIsRead)
+{
+    FixtureDir dir;
+    dir.write("Тест\r\n", u"настоящий.txt"_s);
+    ASSERT_TRUE(QFile::link(dir.path() + u"/настоящий.txt"_s, TestFile::fileName));
     TestFile file;
-    const Failure failure = failureOf([&] { file.Open(); });
-    EXPECT_EQ(failure.kind(), Failure::Kind::CannotRead);
-    EXPECT_EQ(failure.message(), u"Не удаётся прочитать файл: тестирование.txt"_s);
+    file.Open();
+    EXPECT_EQ(file.ReadField(), u"Тест"_s);
+}
+
+#ifdef Q_OS_UNIX
+// What a pupil's account meets, where the folder or the file is closed to it.
+// Run as root, the open happens in a child that has dropped to nobody, since
+// root passes every permission check.
+struct PermissionCase
+{
+    const char *name;
+    QFileDevice::Permissions folder;
+    QFileDevice::Permissions file;
+    QString message;
+};
+
+void PrintTo(const PermissionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Permissions : public testing::TestWithParam<PermissionCase>
+{
+};
+
+// The message of the failure that opening the test file throws, or why none came.
+QString openingFailure()
+{
+    try {
+        TestFile file;
+        file.Open();
+        return u"no failure"_s;
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+}
+
+TEST_P(Permissions, GiveTheReason)
+{
+    const PermissionCase &c = GetParam();
+    FixtureDir dir("Тест\r\n");
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(TestFile::fileName, c.file));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), c.folder));
+    QString message;
+    if (::geteuid() != 0) {
+        message = openingFailure();
+    } else {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(77);
+            const QByteArray utf8 = openingFailure().toUtf8();
+            const bool written = ::write(pipe[1], utf8.constData(), utf8.size()) == utf8.size();
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(pipe[1]);
+        QByteArray utf8;
+        char chunk[512];
+        for (ssize_t n; (n = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
+            utf8.append(chunk, n);
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QFile::setPermissions(dir.path(), all);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "cannot drop to the user nobody here";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        message = QString::fromUtf8(utf8);
+    }
+    QFile::setPermissions(dir.path(), all);
+    EXPECT_EQ(message, c.message);
+}
+
+constexpr auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                          | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                          | QFileDevice::ExeGroup;
+
+INSTANTIATE_TEST_SUITE_P(TestFile, Permissions, testing::Values(
+    PermissionCase{"FolderNotSearchable", {}, QFileDevice::ReadOwner | QFileDevice::ReadOther,
+                   cannotRead + u" (нет доступа к папке, в которой он лежит)"_s},
+    PermissionCase{"FileNotReadable", everyone, QFileDevice::WriteOwner,
+                   cannotRead + u" (нет прав на чтение)"_s}
+), CaseName());
+#endif
+
+// A file changed while it is read: a read that needs another block finds it
+// is not the file that was opened, and says so rather than mix two versions.
+struct ChangeCase
+{
+    const char *name;
+    std::function<void()> change;
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Changes : public testing::TestWithParam<ChangeCase>
+{
+};
+
+// The title, then a line longer than the first block.
+const QByteArray twoBlocks = "Тест\r\n" + QByteArray(100'000, 'a') + "\r\nконец\r\n";
+
+void rewrite(const QByteArray &bytes, QIODevice::OpenMode mode)
+{
+    QFile file(TestFile::fileName);
+    if (!file.open(mode) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot change the test file");
+}
+
+TEST_P(Changes, EndTheTestWithAMessage)
+{
+    FixtureDir dir(twoBlocks);
+    TestFile file;
+    file.Open();
+    EXPECT_EQ(file.ReadField(), u"Тест"_s);
+    GetParam().change();
+    const Failure failure = failureOf([&] { file.ReadLine(); });
+    EXPECT_EQ(failure.kind(), Failure::Kind::ChangedDuringTest);
+    EXPECT_EQ(failure.message(), u"Файл изменился во время теста: тестирование.txt"_s);
+}
+
+const ChangeCase changeCases[] = {
+    ChangeCase{"OverwrittenInPlaceSameSize", [] {
+                   rewrite(QByteArray(twoBlocks.size(), 'b'), QIODevice::ReadWrite);
+                   // A rewrite as quick as this one may fall in the same tick of the clock.
+                   QFile file(TestFile::fileName);
+                   file.open(QIODevice::ReadWrite);
+                   file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+               }},
+    ChangeCase{"Appended", [] { rewrite("ещё\r\n", QIODevice::Append); }},
+    ChangeCase{"Truncated", [] { QFile::resize(TestFile::fileName, 70'000); }},
+#ifdef Q_OS_UNIX
+    ChangeCase{"ReplacedBySaving", [] {
+                   QFile file(u"новый.txt"_s);
+                   file.open(QIODevice::WriteOnly);
+                   file.write(QByteArray(twoBlocks.size(), 'b'));
+                   file.close();
+                   ::rename(QFile::encodeName(u"новый.txt"_s).constData(),
+                            QFile::encodeName(TestFile::fileName).constData());
+               }},
+    ChangeCase{"Removed", [] { QFile::remove(TestFile::fileName); }},
+#endif
+    ChangeCase{"Touched", [] {
+                   QFile file(TestFile::fileName);
+                   file.open(QIODevice::ReadWrite);
+                   file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+               }},
+};
+
+INSTANTIATE_TEST_SUITE_P(TestFile, Changes, testing::ValuesIn(changeCases), CaseName());
+
+// A small file is read whole with its first block: a change after that is
+// never seen, and the test runs on as it began.
+TEST(TestFile, SmallFileReadWholeIgnoresLaterChanges)
+{
+    const QByteArray bytes = windows1251(crlfLines(quizLines({u"1"_s, u"2"_s})));
+    FixtureDir dir(bytes);
+    TestFile file;
+    file.Open();
+    rewrite("другое\r\n", QIODevice::Append);
+    for (const QString &line : quizLines({u"1"_s, u"2"_s}))
+        EXPECT_EQ(file.ReadLine(), line);
+    expectAtEnd(file);
 }
 
 } // namespace

@@ -21,15 +21,6 @@ constexpr QRect twips(int left, int top, int width, int height)
 
 const QColor background(0xE0, 0xE0, 0xE0);
 
-// No box can show more characters than this, even of the narrowest glyphs, so
-// a longer text from the file is cut here rather than laid out in full.
-constexpr qsizetype longestShown = 4096;
-
-QString shown(const QString &text)
-{
-    return text.left(longestShown);
-}
-
 // The designed face is the bitmap "MS Sans Serif"; where it is missing, a
 // bold sans-serif face with Cyrillic letters of the same size stands in.
 QFont controlFont(int pixelSize)
@@ -138,7 +129,7 @@ void Form1::Load()
 {
     const QString title = m_examiner.Begin();
     Image2->hide();
-    Label1->setText(shown(title));
+    Label1->setText(title);
     Label2->hide();
     Command1->setText(QStringLiteral("Начать"));
     Command2->hide();
@@ -157,9 +148,9 @@ void Form1::Command1_Click()
 
     const auto step = m_examiner.Advance();
     if (const auto *question = std::get_if<Question>(&step)) {
-        Label1->setText(shown(question->text));
+        Label1->setText(question->text);
         for (int n = 0; n < 4; ++n)
-            m_options[n]->setCaption(shown(question->options[n]));
+            m_options[n]->setCaption(question->options[n]);
         m_options[0]->setFocus(); // so that the arrow keys choose at once
         return;
     }

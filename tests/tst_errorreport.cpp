@@ -1,0 +1,113 @@
+#include "errorreport.h"
+#include "failure.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QtTest>
+
+#include <new>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+class TestErrorReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messages_data();
+    void messages();
+    void oneModalAlertWithOneButton();
+    void inputAsItAppearsDoesNotCloseIt_data();
+    void inputAsItAppearsDoesNotCloseIt();
+};
+
+void TestErrorReport::messages_data()
+{
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a failure of the file")
+        << std::make_exception_ptr(Failure(Failure::Kind::CannotRead, u"тестирование.txt"_s, u"нет прав на чтение"_s))
+        << u"Не удаётся прочитать файл: тестирование.txt (нет прав на чтение)"_s;
+    QTest::newRow("out of memory") << std::make_exception_ptr(std::bad_alloc())
+                                   << u"Не хватает памяти, чтобы провести тест по файлу: тестирование.txt"_s;
+    QTest::newRow("anything else") << std::make_exception_ptr(std::runtime_error("vector::_M_range_check"))
+                                   << u"Непредвиденная ошибка при чтении файла: тестирование.txt"_s;
+    QTest::newRow("not even an exception") << std::make_exception_ptr(42)
+                                           << u"Непредвиденная ошибка при чтении файла: тестирование.txt"_s;
+}
+
+// Whatever ends the program, the pupil reads Russian that names the file.
+void TestErrorReport::messages()
+{
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, message);
+    QCOMPARE(ErrorReport::messageFor(failure), message);
+    ErrorReport report(failure);
+    QCOMPARE(report.text(), message);
+}
+
+void TestErrorReport::oneModalAlertWithOneButton()
+{
+    ErrorReport report(std::make_exception_ptr(std::bad_alloc()));
+    QCOMPARE(report.windowTitle(), u"Ошибка"_s);
+    QCOMPARE(report.icon(), QMessageBox::Critical);
+    QCOMPARE(report.buttons().size(), 1);
+    QCOMPARE(report.standardButton(report.buttons().first()), QMessageBox::Ok);
+    report.open();
+    QVERIFY(report.isModal());
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&report);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::AlertMessage);
+    // What a screen reader says: the title, then the sentence.
+    QCOMPARE(face->text(QAccessible::Name), u"Ошибка"_s);
+    QCOMPARE(face->text(QAccessible::Value), report.text());
+}
+
+void TestErrorReport::inputAsItAppearsDoesNotCloseIt_data()
+{
+    QTest::addColumn<int>("input"); // 0: Return, 1: Space, 2: a click on OK, 3: Escape
+    QTest::newRow("Return") << 0;
+    QTest::newRow("Space") << 1;
+    QTest::newRow("click") << 2;
+    QTest::newRow("Escape") << 3;
+}
+
+// The same input closes the box once the button takes it.
+void TestErrorReport::inputAsItAppearsDoesNotCloseIt()
+{
+    QFETCH(int, input);
+    ErrorReport report(std::make_exception_ptr(std::bad_alloc()));
+    QAbstractButton *ok = report.button(QMessageBox::Ok);
+    const auto give = [&] {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &report;
+        switch (input) {
+        case 0:
+            QTest::keyClick(target, Qt::Key_Return);
+            break;
+        case 1:
+            QTest::keyClick(target, Qt::Key_Space);
+            break;
+        case 2:
+            QTest::mouseClick(ok, Qt::LeftButton);
+            break;
+        default:
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+    };
+    report.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    give();
+    give();
+    QVERIFY(report.isVisible());
+    QVERIFY(!ok->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 5000);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    give();
+    QVERIFY(!report.isVisible());
+    QCOMPARE(report.result(), int(QMessageBox::Ok));
+}
+
+QTEST_MAIN(TestErrorReport)
+#include "tst_errorreport.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMessageBox>
+
+#include <chrono>
+#include <exception>
+
+// The program's single error report: one modal box with the critical icon, one
+// OK button and a Russian sentence that names the failure and the test file;
+// screen readers announce it as an alert. Keys and clicks already on their way
+// when it appears (a pupil typing ahead, the second click of a double click)
+// must not close it unread, so its button takes input only after a moment.
+class ErrorReport : public QMessageBox
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds inputDelay{500};
+
+    explicit ErrorReport(std::exception_ptr failure, QWidget *parent = nullptr);
+
+    // A Failure says what failed itself; anything else that ends the program
+    // (out of memory, an exception nobody expected) gets a sentence of its
+    // own that names the test file, never an exception's English text.
+    static QString messageFor(std::exception_ptr failure);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void takeInput();
+
+    bool m_waiting = false;
+};
