@@ -1,7 +1,9 @@
 #include "testfile.h"
 
 #include "failure.h"
+#include "nearmisses.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -32,6 +34,18 @@ qsizetype firstOf(QStringView text, QStringView stops)
             first = at;
     }
     return first;
+}
+
+// Where the quiz looked for the file, and the file a teacher most likely meant, if one is there.
+QString notFoundReason(const QString &path)
+{
+    const QFileInfo info(path);
+    QString reason = QStringLiteral("программа ищет его в папке «%1»").arg(QDir::toNativeSeparators(info.absolutePath()));
+    const std::vector<NearMiss> near = info.fileName() == TestFile::fileName ? nearMisses(info.absoluteDir())
+                                                                             : std::vector<NearMiss>();
+    if (!near.empty())
+        reason += QStringLiteral("; там есть похожий файл «%1» — переименуйте его в «%2»").arg(near.front().name, TestFile::fileName);
+    return reason;
 }
 
 #ifdef Q_OS_UNIX
@@ -111,7 +125,7 @@ void TestFile::openRegularFile()
         // Only when the name leads nowhere is the file not there: a folder that
         // may not be searched hides a file that may well exist.
         if (errno == ENOENT)
-            throw Failure(Failure::Kind::FileNotFound, m_name);
+            throw Failure(Failure::Kind::FileNotFound, m_name, notFoundReason(m_name));
         throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(errno, false));
     }
     if (!S_ISREG(found.st_mode))
@@ -156,7 +170,7 @@ void TestFile::openRegularFile()
 {
     const QFileInfo info(m_name);
     if (!info.exists())
-        throw Failure(Failure::Kind::FileNotFound, m_name);
+        throw Failure(Failure::Kind::FileNotFound, m_name, notFoundReason(m_name));
     if (info.isDir())
         throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("это папка, а не файл"));
     if (!info.isFile())

@@ -45,6 +45,7 @@ public:
 
     // For the checker: nothing here changes what the reads yield.
     bool atEnd() { return !available(); }
+    QString name() const { return m_name; }
     // The line of the read position, from 1, counted as editors count lines:
     // CR LF, a lone CR and a lone LF each end one, though a lone LF ends no read.
     qint64 line() const noexcept { return m_line; }

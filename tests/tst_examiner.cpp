@@ -203,6 +203,15 @@ TEST_P(Truncated, FailsAtTheCallThatNeedsTheMissingItem)
             ADD_FAILURE() << "a call needing item " << lastItem << " of " << kept << " did not fail";
         } catch (const Failure &failure) {
             EXPECT_EQ(failure.kind(), Failure::Kind::PastEnd);
+            // It names the first missing item, the one after the last line kept.
+            const int question = kept == 0 ? 0 : (kept - 1) / 6 + 1;
+            const int part = kept == 0 ? 0 : (kept - 1) % 6;
+            const QString missing = question == 0 ? u"в файле нет даже заголовка"_s
+                                  : part == 0     ? u"нет вопроса %1"_s.arg(question)
+                                  : part == 5     ? u"нет номера ответа вопроса %1"_s.arg(question)
+                                                  : u"нет варианта %1 вопроса %2"_s.arg(part).arg(question);
+            EXPECT_TRUE(failure.reason().startsWith(missing)) << failure.reason().toStdString() << " for " << kept;
+            EXPECT_TRUE(failure.message().contains(u"«Проверка теста»"_s));
         }
         return;
     }

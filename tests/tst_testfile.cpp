@@ -505,7 +505,8 @@ TEST_P(Failures, NameWhatFailedAndTheFile)
         file.ReadField();
     });
     EXPECT_EQ(failure.kind(), c.kind);
-    EXPECT_EQ(failure.message(), c.message);
+    // %1 stands for the folder where the file was looked for.
+    EXPECT_EQ(failure.message(), c.message.contains(u"%1"_s) ? c.message.arg(QDir::toNativeSeparators(dir.path())) : c.message);
     EXPECT_EQ(QString::fromUtf8(failure.what()), failure.message());
 }
 
@@ -531,13 +532,14 @@ void makeSocket(const QString &path)
 }
 #endif
 
-const QString notFound = u"Файл не найден: тестирование.txt"_s;
+const QString notFound = u"Файл не найден: тестирование.txt (программа ищет его в папке «%1»)"_s;
 const QString cannotRead = u"Не удаётся прочитать файл: тестирование.txt"_s;
 
 const FailureCase failureCases[] = {
     FailureCase{"NoFile", [](const FixtureDir &) {}, Failure::Kind::FileNotFound, notFound},
     FailureCase{"OtherNameOnly", [](const FixtureDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
-                Failure::Kind::FileNotFound, notFound},
+                Failure::Kind::FileNotFound, u"Файл не найден: тестирование.txt (программа ищет его в папке «%1»; "
+                "там есть похожий файл «тестирование.TXT» — переименуйте его в «тестирование.txt»)"_s},
     FailureCase{"DanglingLink", [](const FixtureDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::fileName); },
                 Failure::Kind::FileNotFound, notFound},
     FailureCase{"Directory", [](const FixtureDir &d) { QDir(d.path()).mkdir(TestFile::fileName); },
