@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include "errorreport.h"
 #include "failure.h"
 #include "form1.h"
 #include "testfile.h"
@@ -7,20 +8,28 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
 
-// The quiz reads its file from the current folder: the file is copied under
-// the quiz's name into a folder of its own, made current while the screens are drawn.
+// The quiz reads its file from the current folder: the file is put under the
+// quiz's name into a folder of its own, made current while the screens are
+// drawn. Where links are followed it is linked, so that a huge file is not copied.
 class QuizFolder
 {
 public:
     explicit QuizFolder(const QString &path)
         : m_previous(QDir::currentPath())
     {
-        m_ready = m_dir.isValid() && QFile::copy(path, m_dir.filePath(TestFile::fileName))
-                  && QDir::setCurrent(m_dir.path());
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        const QString name = m_dir.filePath(TestFile::fileName);
+#ifdef Q_OS_UNIX
+        const bool placed = QFile::link(absolute, name);
+#else
+        const bool placed = QFile::copy(absolute, name);
+#endif
+        m_ready = m_dir.isValid() && placed && QDir::setCurrent(m_dir.path());
     }
     ~QuizFolder() { QDir::setCurrent(m_previous); }
     bool ready() const { return m_ready; }
@@ -30,15 +39,6 @@ private:
     QString m_previous;
     bool m_ready = false;
 };
-
-QString messageOf(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-}
 
 } // namespace
 
@@ -54,8 +54,8 @@ Screens drawScreens(const QString &path)
             throw Failure(Failure::Kind::CannotRead, path);
         }
         form.Load();
-    } catch (const std::exception &) {
-        screens.stop = messageOf(std::current_exception());
+    } catch (...) {
+        screens.stop = ErrorReport::messageFor(std::current_exception());
         return screens;
     }
     // Shown, so that pictures decode and the view is laid out, but never on screen.
@@ -71,7 +71,7 @@ Screens drawScreens(const QString &path)
         if (!form.failure() && !answer->isHidden())
             answer->click();
         if (form.failure()) {
-            screens.stop = messageOf(form.failure());
+            screens.stop = ErrorReport::messageFor(form.failure());
             break;
         }
     }

@@ -189,7 +189,7 @@ void Form1::guarded(void (Form1::*handler)())
         return;
     try {
         (this->*handler)();
-    } catch (const std::exception &) {
+    } catch (...) {
         m_failure = std::current_exception();
         hide();
         emit failed();
