@@ -71,6 +71,33 @@ QString accessibleName(QWidget *widget)
     return face ? face->text(QAccessible::Name) : QString();
 }
 
+// What labels the control for a screen reader, which reads it out first.
+QString labelOf(QWidget *widget)
+{
+    QStringList labels;
+    for (const auto &[label, relation] : QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    return labels.join(u'|');
+}
+
+// Where the focus goes, in order: a screen reader announces each control the
+// focus comes to, even on its way elsewhere. Nothing records "none".
+class FocusChanges
+{
+public:
+    FocusChanges()
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, &m_context, [this](QWidget *, QWidget *now) {
+            m_names << (now ? now->objectName() : u"none"_s);
+        });
+    }
+    QString take() { return std::exchange(m_names, {}).join(u' '); }
+
+private:
+    QObject m_context;
+    QStringList m_names;
+};
+
 // The window as the screen shows it, one pixel per logical pixel sampled.
 struct Screen
 {
@@ -137,6 +164,9 @@ private slots:
     void accessibleNames();
     void keyboardOrder();
     void keyboardAlone();
+    void arrowsChoose_data();
+    void arrowsChoose();
+    void screenReaderHearsEachScreen();
     void colours();
     void pictures();
     void picturesDecodeAtTheirSizes();
@@ -408,33 +438,138 @@ void TestForm1::keyboardOrder()
 }
 
 // A pupil who uses no mouse: Space presses the focused button, the arrow keys
-// move between options, and the focus is always where the next key is needed
-// and visible there.
+// choose between options and Space chooses too, and the focus is always where
+// the next key is needed and visible there. It goes there straight, so that a
+// screen reader announces nothing on the way.
 void TestForm1::keyboardAlone()
 {
-    Run run(quizLines(QStringList(10, u"2"_s)));
+    const QList<int> keys{1, 2, 3, 4, 1, 2, 3, 4, 1, 2};
+    QStringList keyLines;
+    for (int key : keys)
+        keyLines << QString::number(key);
+    Run run(quizLines(keyLines));
     run.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&run.form));
     QWidget *command1 = control(run.form, u"Command1"_s);
     QTest::keyClick(&run.form, Qt::Key_Tab); // from nowhere to Start
     QCOMPARE(QApplication::focusWidget(), command1);
+    FocusChanges focus;
     const QColor highlight = command1->palette().color(QPalette::Highlight);
     QCOMPARE(Screen(run.form).at(432, 380), highlight);
 
-    for (int n = 1; n <= 10; ++n) {
+    for (int key : keys) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Start or Next
         QCOMPARE(QApplication::focusWidget(), option(run.form, 1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(checkedOption(run.form), 2);
+        QCOMPARE(focus.take(), u"Option1"_s);
+        if (key == 1)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        for (int k = 2; k <= key; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(checkedOption(run.form), k);
+            QCOMPARE(focus.take(), u"Option"_s + QString::number(k));
+        }
+        QCOMPARE(checkedOption(run.form), key);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command2"_s));
+        QCOMPARE(focus.take(), u"Command2"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Answer
         QCOMPARE(QApplication::focusWidget(), command1);
+        QCOMPARE(focus.take(), u"Command1"_s); // never the hidden Command2's neighbours
         QCOMPARE(Screen(run.form).at(432, 380), highlight);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
+    QCOMPARE(focus.take(), u"Label2"_s);
+    // No key does anything more, and the focus stays on the result.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(QApplication::focusWidget(), control(run.form, u"Label2"_s));
+    }
+    QCOMPARE(shown(run.form), u"Label1 Label2 Image2"_s);
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
+    QVERIFY(!run.form.failure());
+}
+
+void TestForm1::arrowsChoose_data()
+{
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("checked"); // before the key; 0 for none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("focusedAfter");
+    QTest::addColumn<int>("checkedAfter");
+    QTest::newRow("Down, none chosen") << 1 << 0 << int(Qt::Key_Down) << 2 << 2;
+    QTest::newRow("Up, none chosen") << 3 << 0 << int(Qt::Key_Up) << 2 << 2;
+    QTest::newRow("Right, none chosen") << 2 << 0 << int(Qt::Key_Right) << 3 << 3;
+    QTest::newRow("Left, none chosen") << 2 << 0 << int(Qt::Key_Left) << 1 << 1;
+    QTest::newRow("Up at the top goes round") << 1 << 0 << int(Qt::Key_Up) << 4 << 4;
+    QTest::newRow("Down at the bottom goes round") << 4 << 2 << int(Qt::Key_Down) << 1 << 1;
+    QTest::newRow("Down from the chosen") << 1 << 1 << int(Qt::Key_Down) << 2 << 2;
+    QTest::newRow("Down, another chosen") << 1 << 4 << int(Qt::Key_Down) << 2 << 2;
+    QTest::newRow("Space") << 3 << 0 << int(Qt::Key_Space) << 3 << 3;
+    QTest::newRow("Space on the chosen") << 3 << 3 << int(Qt::Key_Space) << 3 << 3;
+}
+
+void TestForm1::arrowsChoose()
+{
+    QFETCH(int, focused);
+    QFETCH(int, checked);
+    QFETCH(int, key);
+    QFETCH(int, focusedAfter);
+    QFETCH(int, checkedAfter);
+    Run run(quizLines(QStringList(10, u"1"_s)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    click(run.form, u"Command1"_s);
+    if (checked)
+        option(run.form, checked)->click();
+    option(run.form, focused)->setFocus();
+    QTest::keyClick(option(run.form, focused), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), option(run.form, focusedAfter));
+    QCOMPARE(checkedOption(run.form), checkedAfter);
+}
+
+// What a screen reader finds as each screen appears: the title describes the
+// window, the question labels the option that has the focus, and the count of
+// right answers labels the grade, which has the focus on the result screen.
+void TestForm1::screenReaderHearsEachScreen()
+{
+    QStringList lines = quizLines(QStringList(10, u"1"_s));
+    lines[0] = u"Тест & проверка"_s;
+    lines[1] = u"Что такое &&?"_s;
+    Run run(lines);
+    QCOMPARE(run.form.windowTitle(), u"Form1"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&run.form)->text(QAccessible::Description), u"Тест & проверка"_s);
+
+    click(run.form, u"Command1"_s);
+    QCOMPARE(labelOf(option(run.form, 1)), u"Что такое &&?"_s);
+    for (int n = 2; n <= 4; ++n)
+        QCOMPARE(labelOf(option(run.form, n)), QString()); // the arrows read the option alone
+    QCOMPARE(labelOf(control(run.form, u"Command2"_s)), QString());
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Что такое &&?"_s);
+    QVERIFY(control<QLabel>(run.form, u"Label1"_s)->buddy() == nullptr); // no shortcut from the file's '&'
+    QTest::keyClick(&run.form, Qt::Key_Question, Qt::AltModifier);
+    QCOMPARE(checkedOption(run.form), 0);
+
+    QAccessibleInterface *first = QAccessible::queryAccessibleInterface(option(run.form, 1));
+    QCOMPARE(first->role(), QAccessible::RadioButton);
+    QVERIFY(first->state().checkable && !first->state().checked);
+    QVERIFY(first->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(checkedOption(run.form), 1);
+    QVERIFY(first->state().checked);
+
+    click(run.form, u"Command2"_s);
+    QCOMPARE(labelOf(control(run.form, u"Command1"_s)), QString()); // Next is not the question's
+    for (int n = 2; n <= 10; ++n) {
+        click(run.form, u"Command1"_s);
+        QCOMPARE(labelOf(option(run.form, 1)), QString(u"Вопрос %1"_s).arg(n));
+        click(run.form, u"Command2"_s);
+    }
+    click(run.form, u"Command1"_s);
+    QWidget *grade = control(run.form, u"Label2"_s);
+    QCOMPARE(run.form.focusWidget(), grade);
+    QCOMPARE(accessibleName(grade), u"Ваша оценка 2"_s);
+    QCOMPARE(labelOf(grade), u"Количество правильных ответов = 1"_s);
 }
 
 void TestForm1::colours()
