@@ -2,10 +2,14 @@
 #include "form1.h"
 
 #include "fixturedir.h"
+#include "textfit.h"
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +102,60 @@ private:
     QStringList m_names;
 };
 
+// The text drawn as a control draws it, at that font, in a box of that size.
+QImage drawn(const QString &text, const QFont &font, const QSize &box, Qt::Alignment alignment, const QWidget *control)
+{
+    const qreal scale = control->devicePixelRatioF();
+    QImage image(box * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(control->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(control->palette().color(QPalette::WindowText));
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.drawText(QRectF(QPointF(), box), text, option);
+    return image;
+}
+
+// How a control shows a text in its box: the pixel size it is drawn at (0 when
+// no size matches what is on screen), and whether all of it is there: drawn
+// from the top of a box as wide and ten times as tall, it leaves the rows
+// below the box's height blank.
+struct Shown
+{
+    int pixelSize = 0;
+    bool whole = false;
+};
+
+Shown shownIn(QWidget *control, const QRect &box, const QString &text, Qt::Alignment alignment)
+{
+    const QImage screen = control->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+    QFont font = control->font();
+    for (int size = font.pixelSize(); size > 0; --size) {
+        font.setPixelSize(size);
+        if (drawn(text, font, box.size(), alignment, control) != screen)
+            continue;
+        const Qt::Alignment top = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        const QImage tall = drawn(text, font, QSize(box.width(), box.height() * 10), top, control);
+        const int boxBottom = qCeil(box.height() * tall.devicePixelRatio());
+        const QImage below = tall.copy(0, boxBottom, tall.width(), tall.height() - boxBottom);
+        QImage blank(below.size(), QImage::Format_RGB32);
+        blank.fill(control->palette().color(QPalette::Window));
+        return {size, below == blank};
+    }
+    return {};
+}
+
+// Where an option's caption is drawn: beside the circle, as the style places it.
+QRect captionBox(QAbstractButton *option)
+{
+    QStyleOptionButton style;
+    style.initFrom(option);
+    style.text = option->text();
+    return option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+}
+
 // The window as the screen shows it, one pixel per logical pixel sampled.
 struct Screen
 {
@@ -161,6 +219,8 @@ private slots:
     void textsShownAsWritten();
     void trickyTexts_data();
     void trickyTexts();
+    void longTextsSeenWhole_data();
+    void longTextsSeenWhole();
     void accessibleNames();
     void keyboardOrder();
     void keyboardAlone();
@@ -407,6 +467,87 @@ void TestForm1::trickyTexts()
     click(form, u"Command2"_s);
     click(form, u"Command1"_s);
     QCOMPARE(caption(form, u"Label1"_s), u"Вопрос 2"_s); // still in step
+}
+
+void TestForm1::longTextsSeenWhole_data()
+{
+    QTest::addColumn<QString>("where"); // title, question or option
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("size"); // designed, smaller or cut
+    const QString question = u"Ученик записал число, прибавил к нему семь, умножил сумму на три, вычел "
+                             u"одиннадцать и разделил результат пополам; у него получилось двадцать. Какое "
+                             u"число он записал сначала? Подумайте, прежде чем ответить, и проверьте себя "
+                             u"ещё раз, подставив найденное число."_s.left(250);
+    const QString option = u"Пять: семь плюс пять будет двенадцать, умноженное на три даёт тридцать шесть, "
+                           u"без одиннадцати двадцать пять, пополам не двадцать ни разу, и всё"_s.left(140);
+    const QString word = u"Электрокардиографический"_s; // 24 letters
+    QTest::newRow("question of 250 characters") << u"question"_s << question << u"smaller"_s;
+    QTest::newRow("question: one long word") << u"question"_s << word.repeated(5) << u"smaller"_s;
+    QTest::newRow("question: many short words") << u"question"_s << u"да и нет, "_s.repeated(25) << u"smaller"_s;
+    QTest::newRow("question that fits") << u"question"_s << u"Сколько битов в одном байте?"_s << u"designed"_s;
+    QTest::newRow("question too long for any size") << u"question"_s << question.repeated(4) << u"cut"_s;
+    QTest::newRow("option of 140 characters") << u"option"_s << option << u"designed"_s;
+    QTest::newRow("option of 200 characters") << u"option"_s << (option + u" "_s + question).left(200) << u"smaller"_s;
+    QTest::newRow("option: one long word") << u"option"_s << word.repeated(8) << u"smaller"_s;
+    QTest::newRow("option: many short words") << u"option"_s << u"да и нет, "_s.repeated(22) << u"smaller"_s;
+    QTest::newRow("option that fits") << u"option"_s << u"Клавиатура"_s << u"designed"_s;
+    QTest::newRow("option too long for any size") << u"option"_s << option.repeated(3) << u"cut"_s;
+    QTest::newRow("title of 200 characters") << u"title"_s << question.left(200) << u"smaller"_s;
+    QTest::newRow("title that fits") << u"title"_s << u"Тест по информатике"_s << u"designed"_s;
+}
+
+// A text too long for its box at the designed size is drawn smaller, all of
+// it, at no less than TextFit's smallest size; only a text that does not fit
+// even then is cut, with an ellipsis. The window's own drawing is checked
+// against drawings at every size, and the checker's question answered alike.
+void TestForm1::longTextsSeenWhole()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    QFETCH(QString, size);
+    QStringList lines = quizLines(QStringList(10, u"1"_s));
+    if (where == u"title"_s)
+        lines[0] = u'"' + text + u'"';
+    else if (where == u"question"_s)
+        lines[1] = text;
+    else
+        lines[2] = lines[3] = lines[4] = lines[5] = text;
+    Run run(lines);
+    if (where != u"title"_s)
+        click(run.form, u"Command1"_s);
+
+    QList<std::pair<QWidget *, QRect>> boxes;
+    if (where == u"option"_s) {
+        for (int n = 1; n <= 4; ++n)
+            boxes.append({option(run.form, n), captionBox(option(run.form, n))});
+    } else {
+        QWidget *label = control(run.form, u"Label1"_s);
+        boxes.append({label, label->rect()});
+    }
+    for (const auto &[widget, box] : boxes) {
+        const Qt::Alignment alignment = where == u"option"_s ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignTop;
+        const TextFit fit(text, widget->font(), box.size(), alignment, widget->devicePixelRatioF());
+        const Shown shown = shownIn(widget, box, fit.shown(), alignment);
+        QVERIFY2(shown.pixelSize, qPrintable(widget->objectName() + u" shows none of the sizes"_s));
+        QVERIFY2(shown.whole, qPrintable(widget->objectName()));
+        QCOMPARE(shown.pixelSize, fit.pixelSize()); // what the checker is told is what the pupil sees
+        if (size == u"designed"_s) {
+            QCOMPARE(shown.pixelSize, widget->font().pixelSize());
+            QCOMPARE(fit.shown(), text);
+        } else if (size == u"smaller"_s) {
+            QVERIFY(shown.pixelSize < widget->font().pixelSize());
+            QVERIFY(shown.pixelSize >= TextFit::smallestPixelSize);
+            QCOMPARE(fit.shown(), text);
+        } else {
+            QCOMPARE(shown.pixelSize, TextFit::smallestPixelSize);
+            QVERIFY(!fit.whole());
+            QVERIFY(fit.shown().endsWith(QChar(0x2026)));
+            QVERIFY(text.startsWith(fit.shown().chopped(1)));
+            QVERIFY(fit.shown().size() > 100);
+        }
+        QCOMPARE(fit.whole(), size != u"cut"_s);
+    }
+    QCOMPARE(accessibleName(boxes[0].first), text); // heard whole however it is drawn
 }
 
 void TestForm1::accessibleNames()
