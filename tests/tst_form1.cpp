@@ -3,6 +3,7 @@
 #include "optionbutton.h"
 
 #include "fixturedir.h"
+#include "textfit.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -74,6 +75,87 @@ QString accessibleName(QWidget *widget)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(QAccessible::Name) : QString();
+}
+
+// What labels the control for a screen reader, which reads it out first.
+QString labelOf(QWidget *widget)
+{
+    QStringList labels;
+    for (const auto &[label, relation] : QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    return labels.join(u'|');
+}
+
+// Where the focus goes, in order: a screen reader announces each control the
+// focus comes to, even on its way elsewhere. Nothing records "none".
+class FocusChanges
+{
+public:
+    FocusChanges()
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, &m_context, [this](QWidget *, QWidget *now) {
+            m_names << (now ? now->objectName() : u"none"_s);
+        });
+    }
+    QString take() { return std::exchange(m_names, {}).join(u' '); }
+
+private:
+    QObject m_context;
+    QStringList m_names;
+};
+
+// The text drawn as a control draws it, at that font, in a box of that size.
+QImage drawn(const QString &text, const QFont &font, const QSize &box, Qt::Alignment alignment, const QWidget *control)
+{
+    const qreal scale = control->devicePixelRatioF();
+    QImage image(box * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(control->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(control->palette().color(QPalette::WindowText));
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.drawText(QRectF(QPointF(), box), text, option);
+    return image;
+}
+
+// How a control shows a text in its box: the pixel size it is drawn at (0 when
+// no size matches what is on screen), and whether all of it is there: drawn
+// from the top of a box as wide and ten times as tall, it leaves the rows
+// below the box's height blank.
+struct Shown
+{
+    int pixelSize = 0;
+    bool whole = false;
+};
+
+Shown shownIn(QWidget *control, const QRect &box, const QString &text, Qt::Alignment alignment)
+{
+    const QImage screen = control->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+    QFont font = control->font();
+    for (int size = font.pixelSize(); size > 0; --size) {
+        font.setPixelSize(size);
+        if (drawn(text, font, box.size(), alignment, control) != screen)
+            continue;
+        const Qt::Alignment top = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        const QImage tall = drawn(text, font, QSize(box.width(), box.height() * 10), top, control);
+        const int boxBottom = qCeil(box.height() * tall.devicePixelRatio());
+        const QImage below = tall.copy(0, boxBottom, tall.width(), tall.height() - boxBottom);
+        QImage blank(below.size(), QImage::Format_RGB32);
+        blank.fill(control->palette().color(QPalette::Window));
+        return {size, below == blank};
+    }
+    return {};
+}
+
+// Where an option's caption is drawn: beside the circle, as the style places it.
+QRect captionBox(QAbstractButton *option)
+{
+    QStyleOptionButton style;
+    style.initFrom(option);
+    style.text = option->text();
+    return option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
 }
 
 // The window as the screen shows it, one pixel per logical pixel sampled.
@@ -185,9 +267,14 @@ private slots:
     void trickyTexts();
     void drawnAsWritten_data();
     void drawnAsWritten();
+    void longTextsSeenWhole_data();
+    void longTextsSeenWhole();
     void accessibleNames();
     void keyboardOrder();
     void keyboardAlone();
+    void arrowsChoose_data();
+    void arrowsChoose();
+    void screenReaderHearsEachScreen();
     void colours();
     void pictures();
     void picturesDecodeAtTheirSizes();
@@ -478,7 +565,8 @@ void TestForm1::drawnAsWritten()
         image.setDevicePixelRatio(screen.scale);
         return image;
     };
-    const QImage drawn = boxOf(Screen(run.form));
+    const Screen screen(run.form);
+    const QImage drawn = boxOf(screen);
     if (auto *option = qobject_cast<OptionButton *>(widget))
         option->setCaption({});
     else if (auto *label = qobject_cast<QLabel *>(widget))
@@ -487,8 +575,13 @@ void TestForm1::drawnAsWritten()
         qobject_cast<QPushButton *>(widget)->setText({});
     QImage expected = boxOf(Screen(run.form));
     {
+        // A text too long for the box at the designed size is drawn smaller, yet as written.
+        const TextFit fit(text, widget->font(), box.size(), Qt::Alignment(alignment), screen.scale);
+        QVERIFY(fit.whole());
+        QFont font = widget->font();
+        font.setPixelSize(fit.pixelSize());
         QPainter painter(&expected);
-        painter.setFont(widget->font());
+        painter.setFont(font);
         painter.setPen(Qt::black);
         QTextOption option{Qt::Alignment(alignment)};
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -501,6 +594,87 @@ void TestForm1::drawnAsWritten()
     QVERIFY2(difference >= 0 && difference <= expectedInk.width() * expectedInk.height() / 50,
              qPrintable(u"drawn %1×%2, expected %3×%4, %5 pixels differ"_s.arg(drawnInk.width()).arg(drawnInk.height())
                             .arg(expectedInk.width()).arg(expectedInk.height()).arg(difference)));
+}
+
+void TestForm1::longTextsSeenWhole_data()
+{
+    QTest::addColumn<QString>("where"); // title, question or option
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("size"); // designed, smaller or cut
+    const QString question = u"Ученик записал число, прибавил к нему семь, умножил сумму на три, вычел "
+                             u"одиннадцать и разделил результат пополам; у него получилось двадцать. Какое "
+                             u"число он записал сначала? Подумайте, прежде чем ответить, и проверьте себя "
+                             u"ещё раз, подставив найденное число."_s.left(250);
+    const QString option = u"Пять: семь плюс пять будет двенадцать, умноженное на три даёт тридцать шесть, "
+                           u"без одиннадцати двадцать пять, пополам не двадцать ни разу, и всё"_s.left(140);
+    const QString word = u"Электрокардиографический"_s; // 24 letters
+    QTest::newRow("question of 250 characters") << u"question"_s << question << u"smaller"_s;
+    QTest::newRow("question: one long word") << u"question"_s << word.repeated(5) << u"smaller"_s;
+    QTest::newRow("question: many short words") << u"question"_s << u"да и нет, "_s.repeated(25) << u"smaller"_s;
+    QTest::newRow("question that fits") << u"question"_s << u"Сколько битов в одном байте?"_s << u"designed"_s;
+    QTest::newRow("question too long for any size") << u"question"_s << question.repeated(4) << u"cut"_s;
+    QTest::newRow("option of 140 characters") << u"option"_s << option << u"designed"_s;
+    QTest::newRow("option of 200 characters") << u"option"_s << (option + u" "_s + question).left(200) << u"smaller"_s;
+    QTest::newRow("option: one long word") << u"option"_s << word.repeated(8) << u"smaller"_s;
+    QTest::newRow("option: many short words") << u"option"_s << u"да и нет, "_s.repeated(22) << u"smaller"_s;
+    QTest::newRow("option that fits") << u"option"_s << u"Клавиатура"_s << u"designed"_s;
+    QTest::newRow("option too long for any size") << u"option"_s << option.repeated(3) << u"cut"_s;
+    QTest::newRow("title of 200 characters") << u"title"_s << question.left(200) << u"smaller"_s;
+    QTest::newRow("title that fits") << u"title"_s << u"Тест по информатике"_s << u"designed"_s;
+}
+
+// A text too long for its box at the designed size is drawn smaller, all of
+// it, at no less than TextFit's smallest size; only a text that does not fit
+// even then is cut, with an ellipsis. The window's own drawing is checked
+// against drawings at every size, and the checker's question answered alike.
+void TestForm1::longTextsSeenWhole()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    QFETCH(QString, size);
+    QStringList lines = quizLines(QStringList(10, u"1"_s));
+    if (where == u"title"_s)
+        lines[0] = u'"' + text + u'"';
+    else if (where == u"question"_s)
+        lines[1] = text;
+    else
+        lines[2] = lines[3] = lines[4] = lines[5] = text;
+    Run run(lines);
+    if (where != u"title"_s)
+        click(run.form, u"Command1"_s);
+
+    QList<std::pair<QWidget *, QRect>> boxes;
+    if (where == u"option"_s) {
+        for (int n = 1; n <= 4; ++n)
+            boxes.append({option(run.form, n), captionBox(option(run.form, n))});
+    } else {
+        QWidget *label = control(run.form, u"Label1"_s);
+        boxes.append({label, label->rect()});
+    }
+    for (const auto &[widget, box] : boxes) {
+        const Qt::Alignment alignment = where == u"option"_s ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignTop;
+        const TextFit fit(text, widget->font(), box.size(), alignment, widget->devicePixelRatioF());
+        const Shown shown = shownIn(widget, box, fit.shown(), alignment);
+        QVERIFY2(shown.pixelSize, qPrintable(widget->objectName() + u" shows none of the sizes"_s));
+        QVERIFY2(shown.whole, qPrintable(widget->objectName()));
+        QCOMPARE(shown.pixelSize, fit.pixelSize()); // what the checker is told is what the pupil sees
+        if (size == u"designed"_s) {
+            QCOMPARE(shown.pixelSize, widget->font().pixelSize());
+            QCOMPARE(fit.shown(), text);
+        } else if (size == u"smaller"_s) {
+            QVERIFY(shown.pixelSize < widget->font().pixelSize());
+            QVERIFY(shown.pixelSize >= TextFit::smallestPixelSize);
+            QCOMPARE(fit.shown(), text);
+        } else {
+            QCOMPARE(shown.pixelSize, TextFit::smallestPixelSize);
+            QVERIFY(!fit.whole());
+            QVERIFY(fit.shown().endsWith(QChar(0x2026)));
+            QVERIFY(text.startsWith(fit.shown().chopped(1)));
+            QVERIFY(fit.shown().size() > 100);
+        }
+        QCOMPARE(fit.whole(), size != u"cut"_s);
+    }
+    QCOMPARE(accessibleName(boxes[0].first), text); // heard whole however it is drawn
 }
 
 void TestForm1::accessibleNames()
@@ -532,33 +706,138 @@ void TestForm1::keyboardOrder()
 }
 
 // A pupil who uses no mouse: Space presses the focused button, the arrow keys
-// move between options, and the focus is always where the next key is needed
-// and visible there.
+// choose between options and Space chooses too, and the focus is always where
+// the next key is needed and visible there. It goes there straight, so that a
+// screen reader announces nothing on the way.
 void TestForm1::keyboardAlone()
 {
-    Run run(quizLines(QStringList(10, u"2"_s)));
+    const QList<int> keys{1, 2, 3, 4, 1, 2, 3, 4, 1, 2};
+    QStringList keyLines;
+    for (int key : keys)
+        keyLines << QString::number(key);
+    Run run(quizLines(keyLines));
     run.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&run.form));
     QWidget *command1 = control(run.form, u"Command1"_s);
     QTest::keyClick(&run.form, Qt::Key_Tab); // from nowhere to Start
     QCOMPARE(QApplication::focusWidget(), command1);
+    FocusChanges focus;
     const QColor highlight = command1->palette().color(QPalette::Highlight);
     QCOMPARE(Screen(run.form).at(432, 380), highlight);
 
-    for (int n = 1; n <= 10; ++n) {
+    for (int key : keys) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Start or Next
         QCOMPARE(QApplication::focusWidget(), option(run.form, 1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(checkedOption(run.form), 2);
+        QCOMPARE(focus.take(), u"Option1"_s);
+        if (key == 1)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        for (int k = 2; k <= key; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(checkedOption(run.form), k);
+            QCOMPARE(focus.take(), u"Option"_s + QString::number(k));
+        }
+        QCOMPARE(checkedOption(run.form), key);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command2"_s));
+        QCOMPARE(focus.take(), u"Command2"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Answer
         QCOMPARE(QApplication::focusWidget(), command1);
+        QCOMPARE(focus.take(), u"Command1"_s); // never the hidden Command2's neighbours
         QCOMPARE(Screen(run.form).at(432, 380), highlight);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
+    QCOMPARE(focus.take(), u"Label2"_s);
+    // No key does anything more, and the focus stays on the result.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(QApplication::focusWidget(), control(run.form, u"Label2"_s));
+    }
+    QCOMPARE(shown(run.form), u"Label1 Label2 Image2"_s);
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
+    QVERIFY(!run.form.failure());
+}
+
+void TestForm1::arrowsChoose_data()
+{
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("checked"); // before the key; 0 for none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("focusedAfter");
+    QTest::addColumn<int>("checkedAfter");
+    QTest::newRow("Down, none chosen") << 1 << 0 << int(Qt::Key_Down) << 2 << 2;
+    QTest::newRow("Up, none chosen") << 3 << 0 << int(Qt::Key_Up) << 2 << 2;
+    QTest::newRow("Right, none chosen") << 2 << 0 << int(Qt::Key_Right) << 3 << 3;
+    QTest::newRow("Left, none chosen") << 2 << 0 << int(Qt::Key_Left) << 1 << 1;
+    QTest::newRow("Up at the top goes round") << 1 << 0 << int(Qt::Key_Up) << 4 << 4;
+    QTest::newRow("Down at the bottom goes round") << 4 << 2 << int(Qt::Key_Down) << 1 << 1;
+    QTest::newRow("Down from the chosen") << 1 << 1 << int(Qt::Key_Down) << 2 << 2;
+    QTest::newRow("Down, another chosen") << 1 << 4 << int(Qt::Key_Down) << 2 << 2;
+    QTest::newRow("Space") << 3 << 0 << int(Qt::Key_Space) << 3 << 3;
+    QTest::newRow("Space on the chosen") << 3 << 3 << int(Qt::Key_Space) << 3 << 3;
+}
+
+void TestForm1::arrowsChoose()
+{
+    QFETCH(int, focused);
+    QFETCH(int, checked);
+    QFETCH(int, key);
+    QFETCH(int, focusedAfter);
+    QFETCH(int, checkedAfter);
+    Run run(quizLines(QStringList(10, u"1"_s)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    click(run.form, u"Command1"_s);
+    if (checked)
+        option(run.form, checked)->click();
+    option(run.form, focused)->setFocus();
+    QTest::keyClick(option(run.form, focused), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), option(run.form, focusedAfter));
+    QCOMPARE(checkedOption(run.form), checkedAfter);
+}
+
+// What a screen reader finds as each screen appears: the title describes the
+// window, the question labels the option that has the focus, and the count of
+// right answers labels the grade, which has the focus on the result screen.
+void TestForm1::screenReaderHearsEachScreen()
+{
+    QStringList lines = quizLines(QStringList(10, u"1"_s));
+    lines[0] = u"Тест & проверка"_s;
+    lines[1] = u"Что такое &&?"_s;
+    Run run(lines);
+    QCOMPARE(run.form.windowTitle(), u"Form1"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&run.form)->text(QAccessible::Description), u"Тест & проверка"_s);
+
+    click(run.form, u"Command1"_s);
+    QCOMPARE(labelOf(option(run.form, 1)), u"Что такое &&?"_s);
+    for (int n = 2; n <= 4; ++n)
+        QCOMPARE(labelOf(option(run.form, n)), QString()); // the arrows read the option alone
+    QCOMPARE(labelOf(control(run.form, u"Command2"_s)), QString());
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Что такое &&?"_s);
+    QVERIFY(control<QLabel>(run.form, u"Label1"_s)->buddy() == nullptr); // no shortcut from the file's '&'
+    QTest::keyClick(&run.form, Qt::Key_Question, Qt::AltModifier);
+    QCOMPARE(checkedOption(run.form), 0);
+
+    QAccessibleInterface *first = QAccessible::queryAccessibleInterface(option(run.form, 1));
+    QCOMPARE(first->role(), QAccessible::RadioButton);
+    QVERIFY(first->state().checkable && !first->state().checked);
+    QVERIFY(first->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(checkedOption(run.form), 1);
+    QVERIFY(first->state().checked);
+
+    click(run.form, u"Command2"_s);
+    QCOMPARE(labelOf(control(run.form, u"Command1"_s)), QString()); // Next is not the question's
+    for (int n = 2; n <= 10; ++n) {
+        click(run.form, u"Command1"_s);
+        QCOMPARE(labelOf(option(run.form, 1)), QString(u"Вопрос %1"_s).arg(n));
+        click(run.form, u"Command2"_s);
+    }
+    click(run.form, u"Command1"_s);
+    QWidget *grade = control(run.form, u"Label2"_s);
+    QCOMPARE(run.form.focusWidget(), grade);
+    QCOMPARE(accessibleName(grade), u"Ваша оценка 2"_s);
+    QCOMPARE(labelOf(grade), u"Количество правильных ответов = 1"_s);
 }
 
 void TestForm1::colours()

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -106,6 +107,8 @@ Form1::Form1(QWidget *parent)
         m_optionGroup->addButton(option, n);
         m_options[n - 1] = option;
     }
+    // Only the first: the arrows then read the other options alone.
+    m_options[0]->setQuestionLabel(Label1);
     Label2 = makeLabel(this, "Label2", twips(6360, 2040, 3135, 735), 16, Qt::AlignLeft);
     Command2 = makeButton(new QPushButton(this), "Command2", twips(6480, 5160, 3135, 1095));
     Command1->raise(); // both buttons draw the pixel row they share with Option4
@@ -123,11 +126,13 @@ void Form1::setUpApplication()
     // Fusion paints the palette's colours as they are, on every platform.
     QApplication::setStyle(QStringLiteral("Fusion"));
     Picture::setUpAccessibility();
+    OptionButton::setUpAccessibility();
 }
 
 void Form1::Load()
 {
     const QString title = m_examiner.Begin();
+    setAccessibleDescription(title);
     Image2->hide();
     Label1->setText(title);
     Label2->hide();
@@ -163,6 +168,10 @@ void Form1::Command1_Click()
     Label2->show();
     Image2->show();
     Label2->setText(result.GradeText);
+    // No button is left: the focus goes to the grade, which a screen reader reads
+    // after its label, the count. Our own text, so the buddy makes no shortcut.
+    Label1->setBuddy(Label2);
+    Label2->setFocus();
 }
 
 void Form1::Command2_Click()
@@ -172,6 +181,16 @@ void Form1::Command2_Click()
     Command2->hide();
     Command1->show();
     Command1->setFocus();
+}
+
+bool Form1::focusNextPrevChild(bool next)
+{
+    // Hiding the focused button hands the focus on to the next control, which a
+    // screen reader then announces. While a handler changes the screen the focus
+    // stays put instead; each handler ends by placing it where the next key is needed.
+    if (m_inHandler)
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Form1::clearOptions()
@@ -187,6 +206,7 @@ void Form1::guarded(void (Form1::*handler)())
 {
     if (m_failure)
         return;
+    const QScopedValueRollback inHandler(m_inHandler, true);
     try {
         (this->*handler)();
     } catch (...) {

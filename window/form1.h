@@ -24,6 +24,11 @@ class QPushButton;
 // propagates to the caller; a failure in a Click handler cannot cross the event
 // loop, so it hides the window, signals failed() and waits in failure() to be
 // reported.
+//
+// To a screen reader the window is described by the test's title, the
+// question labels Option1, which takes the focus when a question appears, and
+// on the result screen the focus goes to the grade, labelled by the count of
+// right answers; so each screen is heard whole as it appears.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -42,6 +47,9 @@ public:
 signals:
     void failed();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void Command1_Click();
     void Command2_Click();
@@ -58,4 +66,5 @@ private:
     QLabel *Image1 = nullptr;
     QLabel *Image2 = nullptr;
     std::exception_ptr m_failure;
+    bool m_inHandler = false;
 };

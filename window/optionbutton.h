@@ -2,9 +2,12 @@
 
 #include <QRadioButton>
 
+class QLabel;
+
 // An option button as pupils know it from desktop programs: a click anywhere
-// in its box selects it, and a long caption wraps inside the box. The caption
-// is shown exactly as written: an '&' is a character, not a shortcut marker.
+// in its box selects it, an arrow key selects the option it moves to, and a
+// long caption wraps inside the box. The caption is shown exactly as written:
+// an '&' is a character, not a shortcut marker.
 class OptionButton : public QRadioButton
 {
     Q_OBJECT
@@ -12,12 +15,24 @@ class OptionButton : public QRadioButton
 public:
     explicit OptionButton(const QString &caption, QWidget *parent);
 
+    // Makes option buttons radio buttons to screen readers, named by their
+    // captions as written; once, before any is made.
+    static void setUpAccessibility();
+
     void setCaption(const QString &caption);
+    QString caption() const { return m_caption; }
+
+    // The label a screen reader reads out before this option when the focus
+    // comes to it: what the option answers. None by default.
+    void setQuestionLabel(QLabel *label) { m_questionLabel = label; }
+    QLabel *questionLabel() const { return m_questionLabel; }
 
 protected:
     bool hitButton(const QPoint &pos) const override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_caption;
+    QLabel *m_questionLabel = nullptr;
 };

@@ -1,15 +1,19 @@
 #include "plaintextlabel.h"
 
+#include "textfit.h"
+
 #include <QPainter>
 #include <QTextOption>
 
 void drawPlainText(QPainter &painter, const QRect &box, const QString &text, Qt::Alignment alignment)
 {
+    const TextFit fit(painter, text, box.size(), alignment);
+    QFont font = painter.font();
+    font.setPixelSize(fit.pixelSize());
+    painter.setFont(font);
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    if ((alignment & Qt::AlignVCenter) && painter.boundingRect(QRectF(box), text, option).height() > box.height())
-        option.setAlignment((alignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
-    painter.drawText(QRectF(box), text, option);
+    painter.drawText(QRectF(box), fit.shown(), option);
 }
 
 void PlainTextLabel::paintEvent(QPaintEvent *)

@@ -5,8 +5,7 @@
 class QPainter;
 
 // Draws a text from the test file as written: never markup, never a shortcut
-// marker; wrapped at word boundaries, or anywhere inside a word too long for
-// the box. A text taller than the box shows its beginning.
+// marker; fitted to the box as TextFit says, starting from the painter's font.
 void drawPlainText(QPainter &painter, const QRect &box, const QString &text, Qt::Alignment alignment);
 
 // A label that shows its text that way.

@@ -1,0 +1,359 @@
+#!/usr/bin/python3
+"""Takes the test as a blind pupil does: the keyboard alone, with the real Orca
+screen reader listening, and checks what is spoken at every step.
+
+usage: screenreader.py --list
+       screenreader.py QUIZ CASE EXAMPLE_TEST_FILE
+
+Everything a desktop gives a screen reader is started here, each process by
+itself, and ended again by its id: Xvfb, a private session bus, the AT-SPI bus
+launcher and registry, the openbox window manager, speech-dispatcher and Orca
+with its default settings. speech-dispatcher speaks through a silent output
+module that appends each utterance to a file; that file is what is checked.
+
+A step presses a key, waits until as much has been spoken as the step expects,
+then until Orca has been quiet for a moment (nothing spoken, nothing in its
+debug log), so that anything said late is caught too: what was spoken must be
+the expected utterances, no more, no fewer, in order.
+"""
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from xserver import start_xvfb
+
+NAME = "тестирование.txt"
+SKIPPED = 77
+TIMEOUT = 30            # for any one thing to happen
+QUIET = 1.0             # Orca's log unchanged this long: it has nothing more to say
+
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+# No service directories: nothing is started behind our back, by a name asked for too early.
+
+SPEECHD_CONFIG = """AddModule "file" "sd_generic" "file.conf"
+DefaultModule file
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+"""
+
+MODULE_CONFIG = """GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> {file}"
+AddVoice "en" "male1" "file"
+GenericLanguage "en" "en" "utf-8"
+"""
+
+
+def fail(message):
+    raise AssertionError(message)
+
+
+def wait_until(what, condition, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    fail("timed out waiting for " + what)
+
+
+def other_orcas():
+    """Orca runs once for each user: it ends at once where another runs."""
+    found = []
+    for comm in glob.glob("/proc/[0-9]*/comm"):
+        try:
+            with open(comm) as f:
+                if f.read().strip() == "orca" and os.stat(os.path.dirname(comm)).st_uid == os.getuid():
+                    found.append(int(comm.split("/")[2]))
+        except OSError:
+            continue
+    return found
+
+
+def children(pid):
+    found = []
+    for path in glob.glob("/proc/%d/task/*/children" % pid):
+        with open(path) as f:
+            found += [int(p) for p in f.read().split()]
+    return found
+
+
+class Desktop:
+    """The X server, buses, window manager, speech and Orca, in their own folder."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="quiz-orca-")
+        self.processes = []   # (name, Popen), ended last first
+        self.strays = []      # pids that the AT-SPI launcher started
+        home = os.path.join(self.root, "home")
+        run = os.path.join(self.root, "run")
+        for folder in (home, run):
+            os.mkdir(folder, 0o700)
+        self.env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=run,
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                        LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.env.pop("SESSION_MANAGER", None)
+        self.log = os.path.join(self.root, "orca.log")
+        self.spoken = os.path.join(self.root, "spoken.txt")
+
+    def start(self, name, command, **kwargs):
+        output = open(os.path.join(self.root, name + ".out"), "w")
+        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=kwargs.pop("stdout", output), stderr=output, **kwargs)
+        output.close()
+        self.processes.append((name, process))
+        return process
+
+    def owned(self, bus, name):
+        reply = subprocess.run(["dbus-send", "--bus=" + bus, "--print-reply", "--dest=org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                               env=self.env, capture_output=True, text=True)
+        return "boolean true" in reply.stdout
+
+    def __enter__(self):
+        try:
+            self.bring_up()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def bring_up(self):
+        xvfb, number = start_xvfb()
+        self.processes.append(("Xvfb", xvfb))
+        self.env["DISPLAY"] = ":%d" % number
+
+        config = os.path.join(self.root, "session.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG.format(dir=self.env["XDG_RUNTIME_DIR"]))
+        bus = self.start("dbus-daemon", ["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address"],
+                         stdout=subprocess.PIPE, text=True)
+        session = bus.stdout.readline().strip()
+        if not session:
+            fail("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = session
+
+        launcher = self.start("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
+        wait_until("the AT-SPI bus", lambda: self.owned(session, "org.a11y.Bus"))
+        self.strays = children(launcher.pid)   # the accessibility bus itself
+        address = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                                  "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                                 env=self.env, capture_output=True, text=True, check=True).stdout.strip()
+        self.start("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"])
+        wait_until("the AT-SPI registry", lambda: self.owned(address, "org.a11y.atspi.Registry"))
+
+        self.start("openbox", ["openbox", "--sm-disable"])
+        wait_until("the window manager", self.window_manager_running)
+
+        config_dir = os.path.join(self.root, "speech-dispatcher")
+        os.makedirs(os.path.join(config_dir, "modules"))
+        with open(os.path.join(config_dir, "speechd.conf"), "w") as f:
+            f.write(SPEECHD_CONFIG)
+        with open(os.path.join(config_dir, "modules", "file.conf"), "w") as f:
+            f.write(MODULE_CONFIG.format(file=self.spoken))
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speechd.sock")
+        self.start("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0",
+                                         "--config-dir", config_dir, "--socket-path", socket,
+                                         "--log-dir", self.root])
+        self.env["SPEECHD_ADDRESS"] = "unix_socket:" + socket
+        wait_until("speech-dispatcher", lambda: os.path.exists(socket))
+
+        orca = self.start("orca", ["orca", "--debug-file=" + self.log])
+
+        def speaking():
+            if orca.poll() is not None:
+                with open(os.path.join(self.root, "orca.out")) as f:
+                    fail("Orca ended with status %d: %s" % (orca.returncode, f.read().strip()))
+            return "Screen reader on." in self.utterances()
+        wait_until("Orca", speaking)
+
+    def window_manager_running(self):
+        from Xlib import X, display
+        x = display.Display(self.env["DISPLAY"])
+        try:
+            root = x.screen().root
+            return root.get_full_property(x.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType) is not None
+        finally:
+            x.close()
+
+    def __exit__(self, *exc):
+        for name, process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        for pid in self.strays:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        if not os.environ.get("TESTIROVANIE_KEEP"):
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # --- what Orca says ---------------------------------------------------------
+
+    def utterances(self):
+        """Everything spoken so far, one utterance a line."""
+        try:
+            with open(self.spoken, encoding="utf-8", errors="replace") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def activity(self):
+        """Grows while Orca works or speaks (its log is written in blocks)."""
+        return sum(os.path.getsize(f) for f in (self.spoken, self.log) if os.path.exists(f))
+
+    def quiet(self):
+        """Waits until nothing has been spoken, nor logged by Orca, for QUIET seconds."""
+        size, since = self.activity(), time.monotonic()
+        deadline = since + TIMEOUT
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            now = self.activity()
+            if now != size:
+                size, since = now, time.monotonic()
+            elif time.monotonic() - since >= QUIET:
+                return
+        fail("Orca never fell quiet")
+
+    def step(self, what, action, expected):
+        """Does the action, a list of keys to press or a function; Orca must
+        then say exactly the expected utterances."""
+        before = len(self.utterances())
+        if callable(action):
+            action()
+        else:
+            for key in action:
+                self.xdotool("key", key)
+        said = lambda: self.utterances()[before:]
+        try:
+            wait_until(what, lambda: len(said()) >= len(expected))
+        except AssertionError:
+            pass  # reported below with what was said
+        self.quiet()
+        if said() != expected:
+            fail("%s: Orca said\n    %r\nexpected\n    %r" % (what, said(), expected))
+        print("ok: %s: %s" % (what, " | ".join(expected)))
+
+    def launch(self, quiz, workdir):
+        """Starts the program; it is ended with the rest, unless it ends first."""
+        process = subprocess.Popen([quiz], cwd=workdir, env=dict(self.env, QT_QPA_PLATFORM="xcb"))
+        self.processes.append(("quiz", process))
+        return process
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+
+# --- the cases ---------------------------------------------------------------------
+
+def read_example(example):
+    lines = open(example, "rb").read().decode("cp1251").split("\r\n")
+    title = lines[0]
+    questions = [(lines[6 * n + 1], lines[6 * n + 2:6 * n + 6], int(lines[6 * n + 6])) for n in range(10)]
+    return title, questions
+
+
+def whole_test(desktop, quiz, workdir, example):
+    """Every question answered right: Space or the arrows choose, Tab goes to Answer."""
+    shutil.copy(example, os.path.join(workdir, NAME))
+    title, questions = read_example(example)
+    process = None
+
+    def start():
+        nonlocal process
+        process = desktop.launch(quiz, workdir)
+
+    desktop.step("the window opens", start, ["Form1.", title + ".", "Начать push button."])
+    for n, (question, options, key) in enumerate(questions, 1):
+        desktop.step("question %d appears" % n, ["space"],
+                     ["space ", question, options[0] + ".", "not selected radio button"])
+        if key == 1:
+            desktop.step("question %d: Space selects the first option" % n, ["space"], ["space ", "selected"])
+        for k in range(2, key + 1):
+            desktop.step("question %d: Down selects option %d" % (n, k), ["Down"],
+                         [options[k - 1] + ".", "selected radio button"])
+        desktop.step("question %d: Tab to Answer" % n, ["Tab"], ["tab ", "Ответить push button."])
+        desktop.step("question %d: Answer" % n, ["space"], ["space ", "Дальше push button."])
+    desktop.step("the result", ["space"], ["space ", "Количество правильных ответов = 10 Ваша оценка 5 label."])
+    if process.poll() is not None:
+        fail("the program ended with status %d on the result screen" % process.returncode)
+
+
+def no_file(desktop, quiz, workdir, example):
+    """The message that ends the program is heard, and Enter dismisses it."""
+    process = None
+
+    def start():
+        nonlocal process
+        process = desktop.launch(quiz, workdir)
+
+    desktop.step("the message appears", start, ["alert Ошибка.", "Файл не найден: " + NAME + ".", "OK push button."])
+    desktop.xdotool("key", "Return")
+    status = process.wait(timeout=TIMEOUT)
+    if status != 1:
+        fail("exit status %d after the message, expected 1" % status)
+    print("ok: Enter ends the program with status 1")
+
+
+def ampersands(desktop, quiz, workdir, example):
+    """Texts from the file are spoken as written: an '&' is no shortcut marker."""
+    lines = open(example, "rb").read().split(b"\r\n")
+    lines[0], lines[1], lines[2] = "Том & Джерри".encode("cp1251"), b"&& &?", "&Да".encode("cp1251")
+    with open(os.path.join(workdir, NAME), "wb") as f:
+        f.write(b"\r\n".join(lines))
+    desktop.step("the window opens", lambda: desktop.launch(quiz, workdir),
+                 ["Form1.", "Том & Джерри.", "Начать push button."])
+    desktop.step("question 1 appears", ["space"], ["space ", "&& &?", "&Да.", "not selected radio button"])
+
+
+CASES = {"whole_test": whole_test, "ampersands": ampersands, "no_file": no_file}
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
+    quiz, case, example = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
+    for tool in ("orca", "speech-dispatcher", "openbox", "/usr/libexec/at-spi-bus-launcher"):
+        if not shutil.which(tool):
+            print("skipped: %s is not installed (scripts/setup test installs it)" % tool)
+            return SKIPPED
+    if other_orcas():
+        print("skipped: another Orca runs for this user (pids %s), and Orca runs once for each user" % other_orcas())
+        return SKIPPED
+    workdir = tempfile.mkdtemp(prefix="quiz-orca-test-")
+    try:
+        with Desktop() as desktop:
+            CASES[case](desktop, quiz, workdir, example)
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    print("passed:", case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
