@@ -120,6 +120,8 @@ void CheckWindow::open(const QString &path)
                               ? Checker::missingFileMessage(info.absoluteDir()) : failure.message());
         return;
     }
+    const Screens screens = drawScreens(path);
+    noteCutTexts(report, screens);
     m_verdict->setText(report.exitStatus() == 0 ? QStringLiteral("Тест готов к уроку") : QStringLiteral("В тесте есть ошибки"));
     m_causes->setText(Checker::summary(report).trimmed());
     const bool mechanical = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
@@ -128,7 +130,6 @@ void CheckWindow::open(const QString &path)
     });
     m_saveMended->setVisible(mechanical);
 
-    const Screens screens = drawScreens(path);
     for (qsizetype n = 0; n < screens.images.size(); ++n) {
         const bool result = n == TestLayout::questionCount + 1;
         addScreen(n == 0 ? QStringLiteral("Заставка") : result ? QStringLiteral("Результат") : questionCaption(report, int(n)),

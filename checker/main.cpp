@@ -2,9 +2,11 @@
 // test file, and what in it will go wrong.
 #include "checker.h"
 #include "failure.h"
+#include "form1.h"
+#include "screens.h"
 #include "testfile.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -24,7 +26,10 @@ const char usage[] =
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The quiz's own window, never shown, tells which texts it would cut: no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Form1::setUpApplication();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -38,7 +43,8 @@ int main(int argc, char *argv[])
     }
     const QString path = arguments.value(0, TestFile::fileName);
     try {
-        const Checker::Report report = Checker::check(path);
+        Checker::Report report = Checker::check(path);
+        noteCutTexts(report, drawScreens(path));
         out << Checker::format(path, report);
         return report.exitStatus();
     } catch (const Failure &failure) {

@@ -3,6 +3,9 @@
 #include "errorreport.h"
 #include "failure.h"
 #include "form1.h"
+#include "optionbutton.h"
+#include "plaintextlabel.h"
+#include "testlayout.h"
 #include "testfile.h"
 
 #include <QAbstractButton>
@@ -10,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,13 +66,26 @@ Screens drawScreens(const QString &path)
     // Shown, so that pictures decode and the view is laid out, but never on screen.
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
-    screens.images << form.grab().toImage();
+    const auto *label1 = form.findChild<PlainTextLabel *>(QStringLiteral("Label1"));
+    // What the screen of the question shows cut, the title's screen being question 0.
+    const auto drawn = [&](int question) {
+        screens.images << form.grab().toImage();
+        if (question > TestLayout::questionCount)
+            return; // the result: the quiz's own words
+        if (!label1->showsWhole())
+            screens.cut.append({question, TestLayout::Text});
+        for (int n = 1; n <= TestLayout::optionCount && question > 0; ++n) {
+            if (!form.findChild<OptionButton *>(QStringLiteral("Option%1").arg(n))->showsWhole())
+                screens.cut.append({question, n});
+        }
+    };
+    drawn(0);
     auto *start = form.findChild<QAbstractButton *>(QStringLiteral("Command1"));
     auto *answer = form.findChild<QAbstractButton *>(QStringLiteral("Command2"));
     while (!start->isHidden()) {
         start->click();
         if (!form.failure())
-            screens.images << form.grab().toImage();
+            drawn(int(screens.images.size()));
         if (!form.failure() && !answer->isHidden())
             answer->click();
         if (form.failure()) {
@@ -76,4 +94,19 @@ Screens drawScreens(const QString &path)
         }
     }
     return screens;
+}
+
+void noteCutTexts(Checker::Report &report, const Screens &screens)
+{
+    for (const auto &[question, part] : screens.cut) {
+        const auto item = std::find_if(report.items.begin(), report.items.end(), [&](const Checker::Item &i) {
+            return i.question == question && i.part == part;
+        });
+        const QString what = question == 0            ? QStringLiteral("Заголовок")
+                             : part == TestLayout::Text ? QStringLiteral("Текст вопроса %1").arg(question)
+                                                        : QStringLiteral("Вариант %1 вопроса %2").arg(part).arg(question);
+        report.findings.push_back({Checker::Finding::Kind::NotFullyVisible, item == report.items.end() ? 0 : item->line,
+                                   what + QStringLiteral(" не поместится на экране целиком даже мелким шрифтом: ученик "
+                                                         "увидит только его начало, а в конце многоточие. Сократите его.")});
+    }
 }

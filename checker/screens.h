@@ -1,8 +1,12 @@
 #pragma once
 
+#include "checker.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
+
+#include <utility>
 
 // The screens a pupil will see for a test file, drawn by the quiz's own window
 // as a run shows them: the title screen, each question as it appears, and the
@@ -12,7 +16,13 @@ struct Screens
 {
     QList<QImage> images;
     QString stop;
+    // The texts the window cuts, too long for their boxes even at the smallest
+    // size: question and TestLayout::Part, the title being question 0.
+    QList<std::pair<int, int>> cut;
 };
 
 // The file may have any name: it is read as the quiz reads "тестирование.txt".
 Screens drawScreens(const QString &path);
+
+// Adds to the report a note for each text the screens show cut.
+void noteCutTexts(Checker::Report &report, const Screens &screens);

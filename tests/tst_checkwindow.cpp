@@ -1,5 +1,6 @@
 #include "checker.h"
 #include "checkwindow.h"
+#include "screens.h"
 #include "form1.h"
 
 #include "fixturedir.h"
@@ -55,6 +56,7 @@ private slots:
     void mendedCopyOnlyWhenAsked();
     void missingFileNamesTheNearMiss();
     void droppedFileIsChecked();
+    void cutTextsAreNoted();
 };
 
 void TestCheckWindow::readyTestShowsEveryScreen()
@@ -133,6 +135,32 @@ void TestCheckWindow::droppedFileIsChecked()
     QCoreApplication::sendEvent(&window, &drop);
     QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
     QCOMPARE(captions(window).size(), 12);
+}
+
+// The quiz's own window says which texts it cuts: a 250-character question and
+// 140-character options are drawn smaller but whole; far longer ones are cut.
+void TestCheckWindow::cutTextsAreNoted()
+{
+    QStringList lines = quizLines(keys());
+    lines[1] = u"Длинный вопрос, "_s.repeated(16).left(250);
+    for (int line = 2; line <= 5; ++line)
+        lines[line] = u"длинный вариант "_s.repeated(9).left(140);
+    lines[7] = u"Очень длинный вопрос "_s.repeated(30);
+    lines[10] = u"очень длинный вариант "_s.repeated(15);
+    FixtureDir dir(crlfLines(lines).toUtf8());
+    Checker::Report report = Checker::check(u"тестирование.txt"_s);
+    noteCutTexts(report, drawScreens(u"тестирование.txt"_s));
+    QList<qint64> cutLines;
+    for (const Checker::Finding &finding : report.findings) {
+        if (finding.kind == Checker::Finding::Kind::NotFullyVisible)
+            cutLines << finding.line;
+    }
+    QCOMPARE(cutLines, (QList<qint64>{8, 11})); // question 2's text and its option 3
+    QCOMPARE(report.exitStatus(), 0); // a note: the test still works
+
+    CheckWindow window;
+    window.open(u"тестирование.txt"_s);
+    QVERIFY(textOf(window, u"causes"_s).contains(u"Текст вопроса 2 не поместится на экране целиком"_s));
 }
 
 QTEST_MAIN(TestCheckWindow)

@@ -1,6 +1,7 @@
 #include "optionbutton.h"
 
 #include "plaintextlabel.h"
+#include "textfit.h"
 
 #include <QAccessibleWidget>
 #include <QButtonGroup>
@@ -125,6 +126,18 @@ void OptionButton::keyPressEvent(QKeyEvent *event)
     }
 }
 
+QRect OptionButton::captionBox() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+}
+
+bool OptionButton::showsWhole() const
+{
+    return TextFit(m_caption, font(), captionBox().size(), captionAlignment, devicePixelRatioF()).whole();
+}
+
 void OptionButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -133,8 +146,6 @@ void OptionButton::paintEvent(QPaintEvent *)
     option.text.clear(); // the style draws the circle and focus; the caption is drawn below
     painter.drawControl(QStyle::CE_RadioButton, option);
 
-    option.text = text();
-    const QRect textRect = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    drawPlainText(painter, textRect, m_caption, Qt::AlignLeft | Qt::AlignVCenter);
+    drawPlainText(painter, captionBox(), m_caption, captionAlignment);
 }

@@ -27,12 +27,19 @@ public:
     void setQuestionLabel(QLabel *label) { m_questionLabel = label; }
     QLabel *questionLabel() const { return m_questionLabel; }
 
+    // Whether the caption is drawn whole, if smaller, rather than cut.
+    bool showsWhole() const;
+
 protected:
     bool hitButton(const QPoint &pos) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr Qt::Alignment captionAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Where the caption is drawn: beside the circle, to the box's end.
+    QRect captionBox() const;
+
     QString m_caption;
     QLabel *m_questionLabel = nullptr;
 };

@@ -21,3 +21,8 @@ void PlainTextLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawPlainText(painter, contentsRect(), text(), alignment());
 }
+
+bool PlainTextLabel::showsWhole() const
+{
+    return TextFit(text(), font(), contentsRect().size(), alignment(), devicePixelRatioF()).whole();
+}

@@ -16,6 +16,9 @@ class PlainTextLabel : public QLabel
 public:
     using QLabel::QLabel;
 
+    // Whether the text is drawn whole, if smaller, rather than cut.
+    bool showsWhole() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
