@@ -64,6 +64,10 @@ def fail(message):
     raise AssertionError(message)
 
 
+class Skip(Exception):
+    """Something outside the program keeps the test from running here."""
+
+
 def wait_until(what, condition, timeout=TIMEOUT):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -89,9 +93,14 @@ def other_orcas():
 
 def children(pid):
     found = []
-    for path in glob.glob("/proc/%d/task/*/children" % pid):
-        with open(path) as f:
-            found += [int(p) for p in f.read().split()]
+    for stat in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(stat) as f:
+                fields = f.read().rsplit(")", 1)[1].split()  # after the command, which may hold blanks
+        except OSError:
+            continue
+        if int(fields[1]) == pid:
+            found.append(int(stat.split("/")[2]))
     return found
 
 
@@ -111,7 +120,9 @@ class Desktop:
                         XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                         XDG_CACHE_HOME=os.path.join(home, ".cache"),
                         LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.env.pop("SESSION_MANAGER", None)
+        self.env["GDK_BACKEND"] = "x11"
+        for name in ("SESSION_MANAGER", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "AT_SPI_BUS_ADDRESS"):
+            self.env.pop(name, None)  # the desktop this runs in, if any, is not ours
         self.log = os.path.join(self.root, "orca.log")
         self.spoken = os.path.join(self.root, "spoken.txt")
 
@@ -180,6 +191,8 @@ class Desktop:
         orca = self.start("orca", ["orca", "--debug-file=" + self.log])
 
         def speaking():
+            if orca.poll() is not None and other_orcas():
+                raise Skip("another Orca started for this user at the same time (pids %s)" % other_orcas())
             if orca.poll() is not None:
                 with open(os.path.join(self.root, "orca.out")) as f:
                     fail("Orca ended with status %d: %s" % (orca.returncode, f.read().strip()))
@@ -311,7 +324,8 @@ def no_file(desktop, quiz, workdir, example):
         nonlocal process
         process = desktop.launch(quiz, workdir)
 
-    desktop.step("the message appears", start, ["alert Ошибка.", "Файл не найден: " + NAME + ".", "OK push button."])
+    message = "Файл не найден: %s (программа ищет его в папке «%s»)" % (NAME, workdir)
+    desktop.step("the message appears", start, ["alert Ошибка.", message, "OK push button."])
     desktop.xdotool("key", "Return")
     status = process.wait(timeout=TIMEOUT)
     if status != 1:
@@ -349,6 +363,9 @@ def main():
     try:
         with Desktop() as desktop:
             CASES[case](desktop, quiz, workdir, example)
+    except Skip as reason:
+        print("skipped:", reason)
+        return SKIPPED
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
     print("passed:", case)
