@@ -1,10 +1,10 @@
 // testcheck: shows a teacher, before the lesson, what the quiz will make of a
 // test file, and what in it will go wrong.
 #include "checker.h"
+#include "console.h"
 #include "testfile.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <exception>
 
@@ -22,24 +22,22 @@ const char usage[] =
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        out << QString::fromUtf8(usage);
+        writeText(stdout, QString::fromUtf8(usage));
         return 0;
     }
     if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-'))) {
-        err << QString::fromUtf8(usage);
+        writeText(stderr, QString::fromUtf8(usage));
         return 2;
     }
     const QString path = arguments.value(0, TestFile::FileName);
     try {
         const Checker::Report report = Checker::check(path);
-        out << Checker::format(path, report);
+        writeText(stdout, Checker::format(path, report));
         return report.exitStatus();
     } catch (const std::exception &failure) {
-        err << QString::fromUtf8(failure.what()) << '\n';
+        writeText(stderr, QString::fromUtf8(failure.what()) + u'\n');
         return 2;
     }
 }
