@@ -179,9 +179,18 @@ void TestForm1::controlsAsCreated()
         return; // the pictures' pixels are checked on screen
     QCOMPARE(caption(form, name), name);
     const QFont font = widget->font();
+#ifdef Q_OS_WIN
+    // Windows' own bitmap "MS Sans Serif" would come out at 20 px for 24.
+    QCOMPARE(font.families().value(0), u"Microsoft Sans Serif"_s);
+#else
     QCOMPARE(font.families().value(0), u"MS Sans Serif"_s);
+#endif
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.weight(), QFont::Bold);
+    // And the face in use keeps both.
+    const QFontInfo used(font);
+    QCOMPARE(used.pixelSize(), pixelSize);
+    QVERIFY2(used.bold(), qPrintable(used.family()));
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
     QVERIFY2(QFontMetrics(font).inFont(u'Ж'), "the face in use has no Cyrillic letters");
     if (name == u"Label1"_s) {

@@ -32,12 +32,19 @@ QString shown(const QString &text)
 
 // The designed face is the bitmap "MS Sans Serif"; where it is missing, a
 // bold sans-serif face with Cyrillic letters of the same size stands in.
+// Windows has it, but Qt draws a bitmap face only at the sizes it was drawn
+// in: 24 px comes out at 20 px, and thin. There its TrueType successor,
+// "Microsoft Sans Serif", keeps all three sizes and the bold weight.
 QFont controlFont(int pixelSize)
 {
+    QStringList families{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                         QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                         QStringLiteral("DejaVu Sans")};
+#ifdef Q_OS_WIN
+    families.removeFirst();
+#endif
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Bold);
