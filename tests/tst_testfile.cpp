@@ -12,6 +12,10 @@
 #include <functional>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -302,14 +306,28 @@ TEST(TestFile, InvalidUtf8IsWindows1251)
     EXPECT_EQ(file.ReadLine(), decodeWindows1251(bytes));
 }
 
-TEST(Windows1251, MatchesIcuForEveryByte)
+// The reference for our table: ICU, or on Windows (whose Qt has no ICU) the
+// system's own code page 1251.
+QString referenceWindows1251(char byte)
+{
+#ifdef Q_OS_WIN
+    wchar_t wide[2];
+    const int size = MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, &byte, 1, wide, 2);
+    return QString::fromWCharArray(wide, size);
+#else
+    QStringDecoder icu("windows-1251");
+    if (!icu.isValid())
+        return {};
+    return icu.decode(QByteArrayView(&byte, 1));
+#endif
+}
+
+TEST(Windows1251, MatchesTheSystemsTableForEveryByte)
 {
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        QStringDecoder icu("windows-1251");
-        ASSERT_TRUE(icu.isValid());
-        const QString expected = icu.decode(QByteArrayView(&byte, 1));
-        ASSERT_EQ(expected.size(), 1);
+        const QString expected = referenceWindows1251(byte);
+        ASSERT_EQ(expected.size(), 1) << "byte " << b;
         EXPECT_EQ(decodeWindows1251(QByteArrayView(&byte, 1))[0].unicode(), expected[0].unicode()) << "byte " << b;
     }
 }
@@ -348,18 +366,28 @@ TEST_P(Failures, NameWhatFailedAndTheFile)
 
 INSTANTIATE_TEST_SUITE_P(TestFile, Failures, testing::Values(
     FailureCase{"NoFile", [](const TestDir &) {}, Failure::Kind::FileNotFound, u"Файл не найден"_s},
-    FailureCase{"OtherNameOnly", [](const TestDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
-                Failure::Kind::FileNotFound, u"Файл не найден"_s},
-    FailureCase{"DanglingLink", [](const TestDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::FileName); },
-                Failure::Kind::FileNotFound, u"Файл не найден"_s},
     FailureCase{"Directory", [](const TestDir &d) { QDir(d.path()).mkdir(TestFile::FileName); },
                 Failure::Kind::CannotRead, u"Не удаётся прочитать файл"_s},
     FailureCase{"EmptyFile", [](const TestDir &d) { d.write(""); },
                 Failure::Kind::PastEnd, u"Чтение за концом файла"_s}
 ), [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
+#ifndef Q_OS_WIN
+// Linux only: names that differ in case are different files there (on Windows
+// they are the same), and a link is a file system object, not a .lnk file.
+INSTANTIATE_TEST_SUITE_P(LinuxFileSystem, Failures, testing::Values(
+    FailureCase{"OtherNameOnly", [](const TestDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
+                Failure::Kind::FileNotFound, u"Файл не найден"_s},
+    FailureCase{"DanglingLink", [](const TestDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::FileName); },
+                Failure::Kind::FileNotFound, u"Файл не найден"_s}
+), [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+#endif
+
 TEST(TestFile, UnreadableFileCannotBeRead)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Linux only: Windows has no owner read permission to take away";
+#endif
     TestDir dir("Тест\r\n");
     QFile::setPermissions(TestFile::FileName, QFileDevice::WriteOwner);
     if (QFile(TestFile::FileName).open(QIODevice::ReadOnly))
