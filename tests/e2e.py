@@ -3,8 +3,8 @@
 real clicks and key presses through xdotool, what the screen shows read back
 from the X server. Every process started here is ended here.
 
-usage: e2e.py --list
-       e2e.py QUIZ CASE EXAMPLE_TEST_FILE
+usage: e2e.py [--wine] --list
+       e2e.py [--wine] QUIZ CASE EXAMPLE_TEST_FILE
 
 Each case is a test file, or something in its place, and what must follow:
 the whole test runs and the window closes with status 0, or after so many
@@ -12,6 +12,11 @@ presses of the buttons a message names the failure and the program ends with
 status 1. Set QUIZ_WRAPPER (for example to a valgrind command) to run the
 program under another program, and QUIZ_NO_MEMORY_LIMITS when its memory is
 not its own (under sanitizers).
+
+With --wine, QUIZ is a Windows .exe run under Wine, in the X server of
+DISPLAY (Wine keeps one per prefix), and only the cases that mean something on
+Windows are listed. QUIZ_WORKDIR names a ready folder to run in instead of a
+fresh one (for an installed program).
 """
 import os
 import random
@@ -33,6 +38,8 @@ IMAGE_CENTRE = (200, 270)
 NAME = "тестирование.txt"
 MIB = 1024 * 1024
 SKIPPED = 77                      # what ctest takes for a skipped test
+# Linux only: a dangling symbolic link, and a file its owner may not read (chmod).
+LINUX_ONLY = ("dangling_link", "unreadable")
 
 
 # --- what goes into the test folder -------------------------------------------
@@ -181,15 +188,18 @@ def wait_until(what, condition, timeout):
 
 
 class Screen:
-    def __init__(self, number, timeout):
+    def __init__(self, display_name, timeout, wine=False):
         from Xlib import display
-        self.number = number
+        self.display_name = display_name
         self.timeout = timeout
-        self.x = display.Display(":%d" % number)
+        self.wine = wine
+        self.x = display.Display(display_name)
         self.root = self.x.screen().root
 
     def env(self):
-        return dict(os.environ, DISPLAY=":%d" % self.number, QT_QPA_PLATFORM="xcb")
+        if self.wine:  # Qt's Windows platform, drawing through Wine's X11 driver
+            return dict(os.environ, DISPLAY=self.display_name)
+        return dict(os.environ, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb")
 
     def wait(self, what, condition):
         return wait_until(what, condition, self.timeout)
@@ -277,14 +287,34 @@ def take_whole_test(screen, form, keys):
         fail("the result screen shows no grade")
 
 
-def run(quiz_path, case, example):
-    make, presses, memory_limit = CASES[case]
-    timeout = 120 if os.environ.get("QUIZ_WRAPPER") else 20
-    command = shlex.split(os.environ.get("QUIZ_WRAPPER", "")) + [quiz_path]
+def example_peak_mib(command, example, screen):
+    """The program's peak memory once it has taken the whole example test."""
     workdir = tempfile.mkdtemp(prefix="quiz-e2e-")
+    quiz = None
+    try:
+        shutil.copy(example, os.path.join(workdir, NAME))
+        quiz = subprocess.Popen(command, cwd=workdir, env=screen.env())
+        form = screen.wait("the window", lambda: screen.mapped("Form1"))
+        screen.wait("the first frame", lambda: screen.pixel(form, *BUTTON_FACE) == FACE)
+        take_whole_test(screen, form, [int(l) for l in example_lines(example)[6::6]])
+        return peak_memory_mib(quiz.pid)
+    finally:
+        if quiz and quiz.poll() is None:
+            quiz.kill()
+            quiz.wait()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def run(quiz_path, case, example, wine=False):
+    make, presses, memory_limit = CASES[case]
+    timeout = 120 if os.environ.get("QUIZ_WRAPPER") or wine else 20
+    command = shlex.split(os.environ.get("QUIZ_WRAPPER", "")) + (["wine"] if wine else []) + [quiz_path]
+    ready = os.environ.get("QUIZ_WORKDIR")
+    workdir = ready or tempfile.mkdtemp(prefix="quiz-e2e-")
     xvfb, quiz = None, None
     try:
-        make(workdir, example)
+        if not ready:
+            make(workdir, example)
         if case == "unreadable" and os.geteuid() == 0:
             # root reads anything: the program runs as nobody, from a copy it may read
             os.chmod(workdir, 0o755)
@@ -294,8 +324,11 @@ def run(quiz_path, case, example):
             if subprocess.run(command[:-1] + ["true"]).returncode != 0:
                 print("skipped: cannot run as an unprivileged user here")
                 return SKIPPED
-        xvfb, number = start_xvfb()
-        screen = Screen(number, timeout)
+        if wine:
+            screen = Screen(os.environ["DISPLAY"], timeout, wine=True)
+        else:
+            xvfb, number = start_xvfb()
+            screen = Screen(":%d" % number, timeout)
         quiz = subprocess.Popen(command, cwd=workdir, env=screen.env())
         if presses == LOAD:
             expect_error_message(screen, quiz)
@@ -323,29 +356,41 @@ def run(quiz_path, case, example):
 
         keys = [int(l) for l in example_lines(example)[6::6]] if case == "whole" else [1] * 10
         take_whole_test(screen, form, keys)
+        peak = None
         if memory_limit and not os.environ.get("QUIZ_WRAPPER") and not os.environ.get("QUIZ_NO_MEMORY_LIMITS"):
             peak = peak_memory_mib(quiz.pid)
             print("peak memory: %.0f MiB" % peak)
-            if peak > memory_limit:
-                fail("peak memory %.0f MiB, more than %d MiB" % (peak, memory_limit))
         screen.close(form)
         status = quiz.wait(timeout=timeout)
         if status != 0:
             fail("exit status %d after closing the window, expected 0" % status)
+        if peak is not None and wine:
+            # Wine's own memory is in the process too: the limit is on what
+            # the file adds to the example's peak, measured the same way.
+            floor = example_peak_mib(command, example, screen)
+            print("with the example: %.0f MiB" % floor)
+            peak -= floor
+        if peak is not None and peak > memory_limit:
+            fail("peak memory %.0f MiB more than %d MiB" % (peak, memory_limit))
         return 0
     finally:
         for process in (quiz, xvfb):
             if process and process.poll() is None:
                 process.kill()
                 process.wait()
-        shutil.rmtree(workdir, ignore_errors=True)
+        if not ready:
+            shutil.rmtree(workdir, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(CASES))
+    arguments = sys.argv[1:]
+    wine = arguments[:1] == ["--wine"]
+    if wine:
+        arguments = arguments[1:]
+    if arguments == ["--list"]:
+        print(";".join(c for c in CASES if not (wine and c in LINUX_ONLY)))
         sys.exit(0)
-    status = run(os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3]))
+    status = run(os.path.abspath(arguments[0]), arguments[1], os.path.abspath(arguments[2]), wine)
     if status == 0:
-        print("passed:", sys.argv[2])
+        print("passed:", arguments[1])
     sys.exit(status)
