@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -48,6 +49,24 @@ QString caption(const Form1 &form, const QString &name)
     if (auto *label = form.findChild<QLabel *>(name))
         return label->text();
     return control<QAbstractButton>(form, name)->text();
+}
+
+// How much black a line of Cyrillic in that font puts on white.
+int ink(const QFont &font)
+{
+    QImage image(600, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 40, u"Сколько битов в одном байте?"_s);
+    painter.end();
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+    }
+    return int(sum / 255);
 }
 
 int checkedOption(const Form1 &form)
@@ -187,10 +206,15 @@ void TestForm1::controlsAsCreated()
 #endif
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.weight(), QFont::Bold);
-    // And the face in use keeps both.
+    // And the face in use keeps both, bold drawn heavier than regular.
     const QFontInfo used(font);
     QCOMPARE(used.pixelSize(), pixelSize);
     QVERIFY2(used.bold(), qPrintable(used.family()));
+    QFont regular = font;
+    regular.setWeight(QFont::Normal);
+    const int boldInk = ink(font), regularInk = ink(regular);
+    QVERIFY2(boldInk > regularInk * 11 / 10,
+             qPrintable(u"%1: bold %2, regular %3"_s.arg(used.family()).arg(boldInk).arg(regularInk)));
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
     QVERIFY2(QFontMetrics(font).inFont(u'Ж'), "the face in use has no Cyrillic letters");
     if (name == u"Label1"_s) {

@@ -34,11 +34,12 @@ QString shown(const QString &text)
 // bold sans-serif face with Cyrillic letters of the same size stands in.
 // Windows has it, but Qt draws a bitmap face only at the sizes it was drawn
 // in: 24 px comes out at 20 px, and thin. There its TrueType successor,
-// "Microsoft Sans Serif", keeps all three sizes and the bold weight.
+// "Microsoft Sans Serif", keeps all three sizes and the bold weight. Tahoma
+// comes late: Wine's draws bold no heavier than regular from 16 px up.
 QFont controlFont(int pixelSize)
 {
     QStringList families{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                         QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                         QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"),
                          QStringLiteral("DejaVu Sans")};
 #ifdef Q_OS_WIN
     families.removeFirst();
