@@ -1,6 +1,7 @@
 // testcheck: shows a teacher, before the lesson, what the quiz will make of a
 // test file, and what in it will go wrong.
 #include "checker.h"
+#include "console.h"
 #include "failure.h"
 #include "form1.h"
 #include "screens.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <exception>
 
@@ -26,36 +26,37 @@ const char usage[] =
 
 int main(int argc, char *argv[])
 {
-    // The quiz's own window, never shown, tells which texts it would cut: no display is needed.
+    // The quiz's own window, never shown, tells which texts it would cut: no
+    // display is needed (Windows has no display to miss).
+#ifndef Q_OS_WIN
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     Form1::setUpApplication();
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        out << QString::fromUtf8(usage);
+        writeText(stdout, QString::fromUtf8(usage));
         return 0;
     }
     if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-'))) {
-        err << QString::fromUtf8(usage);
+        writeText(stderr, QString::fromUtf8(usage));
         return 2;
     }
     const QString path = arguments.value(0, TestFile::fileName);
     try {
         Checker::Report report = Checker::check(path);
         noteCutTexts(report, drawScreens(path));
-        out << Checker::format(path, report);
+        writeText(stdout, Checker::format(path, report));
         return report.exitStatus();
     } catch (const Failure &failure) {
         // The quiz's own name missing: the teacher most likely saved it under a near miss.
         if (failure.kind() == Failure::Kind::FileNotFound && QFileInfo(path).fileName() == TestFile::fileName)
-            err << Checker::missingFileMessage(QFileInfo(path).absoluteDir());
+            writeText(stderr, Checker::missingFileMessage(QFileInfo(path).absoluteDir()));
         else
-            err << failure.message() << '\n';
+            writeText(stderr, failure.message() + u'\n');
         return 2;
     } catch (const std::exception &failure) {
-        err << QString::fromUtf8(failure.what()) << '\n';
+        writeText(stderr, QString::fromUtf8(failure.what()) + u'\n');
         return 2;
     }
 }

@@ -3,8 +3,8 @@
 real clicks and key presses through xdotool, what the screen shows read back
 from the X server. Every process started here is ended here.
 
-usage: e2e.py --list
-       e2e.py QUIZ CASE EXAMPLE_TEST_FILE
+usage: e2e.py [--wine] --list
+       e2e.py [--wine] QUIZ CASE EXAMPLE_TEST_FILE
 
 Each case is a test file, or something in its place, or a surrounding (no
 display, no session bus), and what must follow: the whole test runs and the
@@ -16,6 +16,11 @@ makes it grow cannot harm the machine; cases that give a huge file also compare
 its peak memory with the example test's. Set TESTIROVANIE_WRAPPER (for example to
 a valgrind command) to run the program under another program, and
 TESTIROVANIE_NO_MEMORY_LIMITS when its memory is not its own (under sanitizers).
+
+With --wine, QUIZ is a Windows .exe run under Wine, in the X server of
+DISPLAY (Wine keeps one per prefix), and only the cases that mean something on
+Windows are listed. TESTIROVANIE_WORKDIR names a ready folder to run in instead
+of a fresh one (for an installed program).
 """
 import os
 import random
@@ -40,6 +45,13 @@ MIB = 1024 * 1024
 GIB = 1024 * MIB
 DATA_LIMIT = 1 * GIB              # the program's data memory, far above what it needs
 SKIPPED = 77                      # what ctest takes for a skipped test
+# Linux only: links, permissions, pipes and devices, displays and D-Bus, and
+# files of gigabytes, which Wine passes through far too slowly to be worth it.
+LINUX_ONLY = ("dangling_link", "unreadable", "title_of_64_mib", "title_then_1_gib_nul", "question_then_1_gib",
+              "only_4_gib_nul", "link_to_dev_zero", "fifo_without_writer", "fifo_writer_stalls",
+              "folder_unsearchable", "changed_during_test", "no_display", "dead_display", "no_session_bus",
+              "no_session_bus_no_home")
+WINE = False                      # set by --wine
 
 
 # --- what goes into the test folder -------------------------------------------
@@ -276,15 +288,17 @@ def wait_until(what, condition, timeout):
 
 
 class Screen:
-    def __init__(self, number, timeout):
+    def __init__(self, display_name, timeout):
         from Xlib import display
-        self.number = number
+        self.display_name = display_name
         self.timeout = timeout
-        self.x = display.Display(":%d" % number)
+        self.x = display.Display(display_name)
         self.root = self.x.screen().root
 
     def env(self):
-        return dict(os.environ, DISPLAY=":%d" % self.number, QT_QPA_PLATFORM="xcb")
+        if WINE:  # Qt's Windows platform, drawing through Wine's X11 driver
+            return dict(os.environ, DISPLAY=self.display_name)
+        return dict(os.environ, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb")
 
     def wait(self, what, condition):
         return wait_until(what, condition, self.timeout)
@@ -396,7 +410,7 @@ def limits(core_files=False):
     """What the program's process gets before it starts: bounded data memory,
     and core files where a crash would leave one."""
     def apply():
-        if memory_bounded():
+        if memory_bounded() and not WINE:  # Wine reserves far more than it uses
             resource.setrlimit(resource.RLIMIT_DATA, (DATA_LIMIT, DATA_LIMIT))
         if core_files:
             hard = resource.getrlimit(resource.RLIMIT_CORE)[1]
@@ -450,7 +464,7 @@ def take_whole_example(screen, example, workdir):
 
 
 def command_for(screen):
-    return shlex.split(os.environ.get("TESTIROVANIE_WRAPPER", "")) + [screen.quiz_path]
+    return shlex.split(os.environ.get("TESTIROVANIE_WRAPPER", "")) + (["wine"] if WINE else []) + [screen.quiz_path]
 
 
 AS_NOBODY = ("unreadable", "folder_unsearchable")  # root reads anything: these run as nobody
@@ -459,14 +473,16 @@ AFTER_LOAD = {"changed_during_test": overwrite_with_utf16}
 
 def run(quiz_path, case, example):
     make, presses, memory_allowance = CASES[case]
-    timeout = 120 if os.environ.get("TESTIROVANIE_WRAPPER") else 20
-    command = shlex.split(os.environ.get("TESTIROVANIE_WRAPPER", "")) + [quiz_path]
+    timeout = 120 if os.environ.get("TESTIROVANIE_WRAPPER") or WINE else 20
+    command = shlex.split(os.environ.get("TESTIROVANIE_WRAPPER", "")) + (["wine"] if WINE else []) + [quiz_path]
     top = tempfile.mkdtemp(prefix="quiz-e2e-")
-    workdir = os.path.join(top, "test")
-    os.mkdir(workdir)
+    ready = os.environ.get("TESTIROVANIE_WORKDIR")
+    workdir = ready or os.path.join(top, "test")
     xvfb, quiz = None, None
     try:
-        make(workdir, example)
+        if not ready:
+            os.mkdir(workdir)
+            make(workdir, example)
         if case in AS_NOBODY and os.geteuid() == 0:
             # the program runs as nobody, from a copy it may run
             for folder in (top, workdir):
@@ -480,8 +496,11 @@ def run(quiz_path, case, example):
         if case == "folder_unsearchable":
             # Entered first, then closed: the program runs in a folder it may not search.
             command = ["sh", "-c", 'cd "$0" && chmod 0 . && exec "$@"', workdir] + command
-        xvfb, number = start_xvfb()
-        screen = Screen(number, timeout)
+        if WINE:
+            screen = Screen(os.environ["DISPLAY"], timeout)
+        else:
+            xvfb, number = start_xvfb()
+            screen = Screen(":%d" % number, timeout)
         screen.quiz_path = quiz_path
         env = screen.env()
         if case in ("no_display", "dead_display"):
@@ -569,15 +588,20 @@ def run(quiz_path, case, example):
                 process.kill()
                 process.wait()
         for folder in (top, workdir):
-            os.chmod(folder, 0o755)  # closed by a case, or never
+            if os.path.isdir(folder) and folder != ready:
+                os.chmod(folder, 0o755)  # closed by a case, or never
         shutil.rmtree(top, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(CASES))
+    arguments = sys.argv[1:]
+    WINE = arguments[:1] == ["--wine"]
+    if WINE:
+        arguments = arguments[1:]
+    if arguments == ["--list"]:
+        print(";".join(c for c in CASES if not (WINE and c in LINUX_ONLY)))
         sys.exit(0)
-    status = run(os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3]))
+    status = run(os.path.abspath(arguments[0]), arguments[1], os.path.abspath(arguments[2]))
     if status == 0:
-        print("passed:", sys.argv[2])
+        print("passed:", arguments[1])
     sys.exit(status)

@@ -8,6 +8,10 @@
 
 #include <stdexcept>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 // A fresh temporary directory, made the current one while the object lives,
 // where a test writes the test file it needs.
 class FixtureDir
@@ -37,13 +41,25 @@ private:
     QString m_previous;
 };
 
-// Text as a teacher's editor saves it by default: Windows-1251.
+// Text as a teacher's editor saves it by default: Windows-1251, encoded by
+// ICU, or on Windows (whose Qt has no ICU) by the system.
 inline QByteArray windows1251(const QString &text)
 {
+#ifdef Q_OS_WIN
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int length = int(text.size());
+    BOOL lossy = FALSE;
+    QByteArray bytes(WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr, nullptr),
+                     Qt::Uninitialized);
+    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data(), int(bytes.size()), nullptr, &lossy);
+    if (lossy)
+        throw std::runtime_error("text not representable in Windows-1251");
+#else
     QStringEncoder encoder("windows-1251");
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
         throw std::runtime_error("text not representable in Windows-1251");
+#endif
     return bytes;
 }
 

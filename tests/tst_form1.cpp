@@ -56,6 +56,24 @@ QString caption(const Form1 &form, const QString &name)
     return control<QAbstractButton>(form, name)->text();
 }
 
+// How much black a line of Cyrillic in that font puts on white.
+int ink(const QFont &font)
+{
+    QImage image(600, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 40, u"Сколько битов в одном байте?"_s);
+    painter.end();
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+    }
+    return int(sum / 255);
+}
+
 int checkedOption(const Form1 &form)
 {
     int checked = 0;
@@ -317,9 +335,23 @@ void TestForm1::controlsAsCreated()
         return; // the pictures' pixels are checked on screen
     QCOMPARE(caption(form, name), name);
     const QFont font = widget->font();
+#ifdef Q_OS_WIN
+    // Windows' own bitmap "MS Sans Serif" would come out at 20 px for 24.
+    QCOMPARE(font.families().value(0), u"Microsoft Sans Serif"_s);
+#else
     QCOMPARE(font.families().value(0), u"MS Sans Serif"_s);
+#endif
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.weight(), QFont::Bold);
+    // And the face in use keeps both, bold drawn heavier than regular.
+    const QFontInfo used(font);
+    QCOMPARE(used.pixelSize(), pixelSize);
+    QVERIFY2(used.bold(), qPrintable(used.family()));
+    QFont regular = font;
+    regular.setWeight(QFont::Normal);
+    const int boldInk = ink(font), regularInk = ink(regular);
+    QVERIFY2(boldInk > regularInk * 11 / 10,
+             qPrintable(u"%1: bold %2, regular %3"_s.arg(used.family()).arg(boldInk).arg(regularInk)));
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
     QVERIFY2(QFontMetrics(font).inFont(u'Ж'), "the face in use has no Cyrillic letters");
     if (name == u"Label1"_s) {

@@ -24,6 +24,8 @@
 
 #include <cstdio>
 #include <cstring>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -370,6 +372,8 @@ TEST(TestFile, OpensAnotherNameWhenTold)
 
 // Names a teacher's save box easily makes of "тестирование.txt", and names
 // that only begin alike; the test file itself beside them is no near miss.
+#ifndef Q_OS_WIN
+// Linux only: names that differ only in case are one file on Windows.
 TEST(TestFile, FindsTheNearMissesOfItsName)
 {
     struct Expected
@@ -405,6 +409,7 @@ TEST(TestFile, FindsTheNearMissesOfItsName)
         EXPECT_EQ(found[i].blanks, e.blanks) << e.name.toStdString();
     }
 }
+#endif
 
 TEST(TestFile, AsciiFirstBlockMeansWindows1251)
 {
@@ -463,14 +468,28 @@ TEST(TestFile, InvalidUtf8IsWindows1251)
     EXPECT_EQ(file.ReadLine(), decodeWindows1251(bytes));
 }
 
-TEST(Windows1251, MatchesIcuForEveryByte)
+// The reference for our table: ICU, or on Windows (whose Qt has no ICU) the
+// system's own code page 1251.
+QString referenceWindows1251(char byte)
+{
+#ifdef Q_OS_WIN
+    wchar_t wide[2];
+    const int size = MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, &byte, 1, wide, 2);
+    return QString::fromWCharArray(wide, size);
+#else
+    QStringDecoder icu("windows-1251");
+    if (!icu.isValid())
+        return {};
+    return icu.decode(QByteArrayView(&byte, 1));
+#endif
+}
+
+TEST(Windows1251, MatchesTheSystemsTableForEveryByte)
 {
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        QStringDecoder icu("windows-1251");
-        ASSERT_TRUE(icu.isValid());
-        const QString expected = icu.decode(QByteArrayView(&byte, 1));
-        ASSERT_EQ(expected.size(), 1);
+        const QString expected = referenceWindows1251(byte);
+        ASSERT_EQ(expected.size(), 1) << "byte " << b;
         EXPECT_EQ(decodeWindows1251(QByteArrayView(&byte, 1))[0].unicode(), expected[0].unicode()) << "byte " << b;
     }
 }
@@ -537,11 +556,15 @@ const QString cannotRead = u"Не удаётся прочитать файл: т
 
 const FailureCase failureCases[] = {
     FailureCase{"NoFile", [](const FixtureDir &) {}, Failure::Kind::FileNotFound, notFound},
+#ifndef Q_OS_WIN
+    // Linux only: names that differ in case are different files there (on
+    // Windows they are the same), and a link is a file system object, not a .lnk file.
     FailureCase{"OtherNameOnly", [](const FixtureDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
                 Failure::Kind::FileNotFound, u"Файл не найден: тестирование.txt (программа ищет его в папке «%1»; "
                 "там есть похожий файл «тестирование.TXT» — переименуйте его в «тестирование.txt»)"_s},
     FailureCase{"DanglingLink", [](const FixtureDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::fileName); },
                 Failure::Kind::FileNotFound, notFound},
+#endif
     FailureCase{"Directory", [](const FixtureDir &d) { QDir(d.path()).mkdir(TestFile::fileName); },
                 Failure::Kind::CannotRead, cannotRead + u" (это папка, а не файл)"_s},
 #ifdef Q_OS_UNIX // a pipe, a device or a socket, found at once and refused at once
@@ -566,6 +589,8 @@ const FailureCase failureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(TestFile, Failures, testing::ValuesIn(failureCases), CaseName());
 
+#ifndef Q_OS_WIN
+// Linux only: a link is a file system object there, not a .lnk file.
 TEST(TestFile, LinkToRegularFileIsRead)
 {
     FixtureDir dir;
@@ -575,6 +600,7 @@ TEST(TestFile, LinkToRegularFileIsRead)
     file.Open();
     EXPECT_EQ(file.ReadField(), u"Тест"_s);
 }
+#endif
 
 #ifdef Q_OS_UNIX
 // What a pupil's account meets, where the folder or the file is closed to it.

@@ -24,12 +24,20 @@ const QColor background(0xE0, 0xE0, 0xE0);
 
 // The designed face is the bitmap "MS Sans Serif"; where it is missing, a
 // bold sans-serif face with Cyrillic letters of the same size stands in.
+// Windows has it, but Qt draws a bitmap face only at the sizes it was drawn
+// in: 24 px comes out at 20 px, and thin. There its TrueType successor,
+// "Microsoft Sans Serif", keeps all three sizes and the bold weight. Tahoma
+// comes late: Wine's draws bold no heavier than regular from 16 px up.
 QFont controlFont(int pixelSize)
 {
+    QStringList families{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                         QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"),
+                         QStringLiteral("DejaVu Sans")};
+#ifdef Q_OS_WIN
+    families.removeFirst();
+#endif
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Bold);
