@@ -47,11 +47,11 @@ def install(installer):
     if status != 0:
         e2e.fail("the installer ended with status %d" % status)
     wait_until("the program in Program Files", lambda: os.path.exists(os.path.join(INSTALLED, "testirovanie.exe")))
-    for name in ("testirovanie.exe", "testcheck.exe", "памятка учителю.html", "LICENSE.txt", "NOTICE-Qt.txt",
+    for name in ("testirovanie.exe", "testcheck.exe", "testcheck-window.exe", "памятка учителю.html", "LICENSE.txt", "NOTICE-Qt.txt",
                  os.path.join("licenses", "Qt", "LGPL-3.0-only.txt"), "Uninstall.exe"):
         if not os.path.isfile(os.path.join(INSTALLED, name)):
             e2e.fail("not installed: " + name)
-    for name in ("Тестирование.lnk", "Папка с тестом.lnk", "Памятка учителю.lnk", "Uninstall.lnk"):
+    for name in ("Тестирование.lnk", "Проверка теста.lnk", "Папка с тестом.lnk", "Памятка учителю.lnk", "Uninstall.lnk"):
         if not os.path.isfile(os.path.join(MENU, name)):
             e2e.fail("no Start-menu entry " + name)
     # The entry starts the program in the shared test folder, not in Program Files.
