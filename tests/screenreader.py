@@ -25,6 +25,7 @@ import sys
 import tempfile
 import time
 
+from e2e import fail, wait_until
 from xserver import start_xvfb
 
 NAME = "тестирование.txt"
@@ -60,22 +61,8 @@ GenericLanguage "en" "en" "utf-8"
 """
 
 
-def fail(message):
-    raise AssertionError(message)
-
-
 class Skip(Exception):
     """Something outside the program keeps the test from running here."""
-
-
-def wait_until(what, condition, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    fail("timed out waiting for " + what)
 
 
 def other_orcas():
@@ -164,16 +151,16 @@ class Desktop:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = session
 
         launcher = self.start("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
-        wait_until("the AT-SPI bus", lambda: self.owned(session, "org.a11y.Bus"))
+        wait_until("the AT-SPI bus", lambda: self.owned(session, "org.a11y.Bus"), TIMEOUT)
         self.strays = children(launcher.pid)   # the accessibility bus itself
         address = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
                                   "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
                                  env=self.env, capture_output=True, text=True, check=True).stdout.strip()
         self.start("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"])
-        wait_until("the AT-SPI registry", lambda: self.owned(address, "org.a11y.atspi.Registry"))
+        wait_until("the AT-SPI registry", lambda: self.owned(address, "org.a11y.atspi.Registry"), TIMEOUT)
 
         self.start("openbox", ["openbox", "--sm-disable"])
-        wait_until("the window manager", self.window_manager_running)
+        wait_until("the window manager", self.window_manager_running, TIMEOUT)
 
         config_dir = os.path.join(self.root, "speech-dispatcher")
         os.makedirs(os.path.join(config_dir, "modules"))
@@ -186,7 +173,7 @@ class Desktop:
                                          "--config-dir", config_dir, "--socket-path", socket,
                                          "--log-dir", self.root])
         self.env["SPEECHD_ADDRESS"] = "unix_socket:" + socket
-        wait_until("speech-dispatcher", lambda: os.path.exists(socket))
+        wait_until("speech-dispatcher", lambda: os.path.exists(socket), TIMEOUT)
 
         orca = self.start("orca", ["orca", "--debug-file=" + self.log])
 
@@ -197,7 +184,7 @@ class Desktop:
                 with open(os.path.join(self.root, "orca.out")) as f:
                     fail("Orca ended with status %d: %s" % (orca.returncode, f.read().strip()))
             return "Screen reader on." in self.utterances()
-        wait_until("Orca", speaking)
+        wait_until("Orca", speaking, TIMEOUT)
 
     def window_manager_running(self):
         from Xlib import X, display
@@ -263,7 +250,7 @@ class Desktop:
                 self.xdotool("key", key)
         said = lambda: self.utterances()[before:]
         try:
-            wait_until(what, lambda: len(said()) >= len(expected))
+            wait_until(what, lambda: len(said()) >= len(expected), TIMEOUT)
         except AssertionError:
             pass  # reported below with what was said
         self.quiet()
