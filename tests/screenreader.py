@@ -343,6 +343,13 @@ def main():
         if not shutil.which(tool):
             print("skipped: %s is not installed (scripts/setup test installs it)" % tool)
             return SKIPPED
+    # What is expected is word for word what Orca 43 (Debian 12) says. Orca 47
+    # (Debian 13) words its speech otherwise ("button", not "push button"), and
+    # its Cyrillic does not reach this capture: its expectations are still to write.
+    version = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout.split()
+    if not version or not version[-1].startswith("43."):
+        print("skipped: the speech expected is Orca 43's, and this is %s" % " ".join(version))
+        return SKIPPED
     if other_orcas():
         print("skipped: another Orca runs for this user (pids %s), and Orca runs once for each user" % other_orcas())
         return SKIPPED
