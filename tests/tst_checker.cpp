@@ -444,7 +444,7 @@ TEST(Checker, SaysWhereItLookedWhenNothingIsNearTheName)
     FixtureDir dir;
     dir.write("", u"тест.txt"_s);
     const QString message = Checker::missingFileMessage(QDir(dir.path()));
-    EXPECT_TRUE(message.contains(QDir(dir.path()).absolutePath())) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(QDir(dir.path()).absolutePath()))) << message.toStdString();
     EXPECT_FALSE(message.contains(u"тест.txt"_s)) << message.toStdString();
 }
 

@@ -103,7 +103,8 @@ void TestErrorReport::inputAsItAppearsDoesNotCloseIt()
     QVERIFY(!ok->isEnabled());
 
     QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 5000);
-    QCOMPARE(QApplication::focusWidget(), ok);
+    // The box's first activation can come late (under Wine it does).
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, 5000);
     give();
     QVERIFY(!report.isVisible());
     QCOMPARE(report.result(), int(QMessageBox::Ok));
