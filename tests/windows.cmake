@@ -14,8 +14,9 @@ add_test(NAME testcheck_utf8_into_pipe COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${emu
 add_test(NAME testcheck_into_console COMMAND ${CMAKE_COMMAND}
          "-DCOMMAND=script;-qec;${emulator} $<TARGET_FILE:testcheck> ${example};/dev/null"
          -DSTATUS=0 "-DOUTPUT=строка 1: Тест по информатике" -P ${CMAKE_CURRENT_SOURCE_DIR}/expect-status.cmake)
+# A time limit: a program that cannot start shows a box under Wine and waits.
 set_tests_properties(testcheck_no_file testcheck_utf8_into_pipe testcheck_into_console
-                     PROPERTIES ENVIRONMENT "${test_environment}")
+                     PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 120)
 
 # The real .exe in the caller's X server, one case at a time: they share the screen.
 set(e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e.py)
