@@ -104,7 +104,7 @@ void TestErrorReport::inputAsItAppearsDoesNotCloseIt()
 
     QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 5000);
     // The box's first activation can come late (under Wine it does).
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, 30000);
     give();
     QVERIFY(!report.isVisible());
     QCOMPARE(report.result(), int(QMessageBox::Ok));

@@ -29,12 +29,8 @@ def wine(*args):
     return subprocess.run(["wine", *args], capture_output=True).returncode
 
 
-def wait_until(what, condition, timeout=60):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            e2e.fail("timed out waiting for " + what)
-        time.sleep(0.2)
+def wait_until(what, condition):
+    return e2e.wait_until(what, condition, 60)
 
 
 def registered():
@@ -79,7 +75,8 @@ def main(installer, example):
         if f.read() != g.read():
             e2e.fail("the shared test folder does not hold the example")
     os.environ["TESTIROVANIE_WORKDIR"] = TESTS
-    if e2e.run(os.path.join(INSTALLED, "testirovanie.exe"), "whole", example, wine=True) != 0:
+    e2e.WINE = True
+    if e2e.run(os.path.join(INSTALLED, "testirovanie.exe"), "whole", example) != 0:
         e2e.fail("the installed program did not take the example test")
     uninstall()
     if os.path.exists(TESTS):
