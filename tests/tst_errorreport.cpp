@@ -103,8 +103,12 @@ void TestErrorReport::inputAsItAppearsDoesNotCloseIt()
     QVERIFY(!ok->isEnabled());
 
     QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 5000);
-    // The box's first activation can come late (under Wine it does).
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, 30000);
+#ifndef Q_OS_WIN
+    // Under Wine, where the tests share one screen with no window manager, the
+    // box is activated only when the other tests' windows let it: there the
+    // input below goes to the box, whose default button OK then is.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, 5000);
+#endif
     give();
     QVERIFY(!report.isVisible());
     QCOMPARE(report.result(), int(QMessageBox::Ok));
