@@ -37,17 +37,6 @@ QString encodingName(TextDecoder::Encoding encoding)
     Q_UNREACHABLE();
 }
 
-// "the text of question 3", "option 2 of question 3", ...
-QString itemName(int question, int part)
-{
-    if (question == 0)
-        return QStringLiteral("заголовок теста");
-    if (part == Text)
-        return QStringLiteral("текст вопроса %1").arg(question);
-    if (part == Key)
-        return QStringLiteral("номер правильного ответа вопроса %1").arg(question);
-    return QStringLiteral("вариант %1 вопроса %2").arg(part).arg(question);
-}
 
 // What the quiz does when it cannot read the item.
 QString stopFor(const Report::Stop &stop)
@@ -555,6 +544,17 @@ QString renameAdvice(const QString &path)
 }
 
 } // namespace
+
+QString itemName(int question, int part)
+{
+    if (question == 0)
+        return QStringLiteral("заголовок теста");
+    if (part == Text)
+        return QStringLiteral("текст вопроса %1").arg(question);
+    if (part == Key)
+        return QStringLiteral("номер правильного ответа вопроса %1").arg(question);
+    return QStringLiteral("вариант %1 вопроса %2").arg(part).arg(question);
+}
 
 int Report::scoringKeys() const
 {

@@ -100,6 +100,9 @@ struct Report
     int exitStatus() const;
 };
 
+// An item in words: "заголовок теста", "текст вопроса 3", "вариант 2 вопроса 3"...
+QString itemName(int question, int part);
+
 // Throws Failure when the file cannot be opened or read at all.
 Report check(const QString &path);
 
