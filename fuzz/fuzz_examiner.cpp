@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the examiner as the test file, through the whole
 // calling order of a run: Begin, ten pairs of Advance and CheckAnswer, and the
 // last Advance. A short file may end the run with our failure; anything else
-// (a crash, a sanitizer report, a text longer than the reader keeps, a result
-// that cannot be) is a finding.
+// (a crash, a sanitizer report, a text longer than the reader keeps or not
+// well-formed, a result that cannot be) is a finding.
 #include "examiner.h"
 #include "failure.h"
 
@@ -29,6 +29,13 @@ void writeTestFile(const uint8_t *data, size_t size)
     check(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
 }
 
+// No text is kept longer than a box can show, however long it is in the file,
+// and every text is whole characters, whatever bytes it came from.
+bool showable(const QString &text)
+{
+    return text.size() <= TestFile::longestKept && text.isValidUtf16();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -36,15 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeTestFile(data, size);
     Examiner examiner;
     try {
-        check(examiner.Begin().size() <= TestFile::longestKept);
+        check(showable(examiner.Begin()));
         for (size_t n = 1; n <= Examiner::QuestionCount; ++n) {
             const auto step = examiner.Advance();
             check(std::holds_alternative<Question>(step));
-            // No text is kept longer than a box can show, however long it is in the file.
             const Question &question = std::get<Question>(step);
-            check(question.text.size() <= TestFile::longestKept);
+            check(showable(question.text));
             for (const QString &option : question.options)
-                check(option.size() <= TestFile::longestKept);
+                check(showable(option));
             // The answers come from the input too: none, or option 1 to 4.
             const int answer = size >= n ? data[size - n] % 5 : 0;
             examiner.CheckAnswer(answer ? OptionNumber(answer) : std::nullopt);

@@ -71,6 +71,21 @@ qsizetype firstUnitOf(QByteArrayView bytes, QStringView stops, bool bigEndian)
     return first;
 }
 
+// Qt's UTF-16 decoder hands on a surrogate without its partner as it is: no
+// character, and invalid text to a screen reader. It becomes U+FFFD, as a
+// broken UTF-8 sequence does. A pair cut by the end of a block never gets here.
+void replaceLoneSurrogates(QString &text)
+{
+    QChar *const begin = text.data();
+    QChar *const end = begin + text.size();
+    for (QChar *c = begin; c != end; ++c) {
+        if (c->isHighSurrogate() && c + 1 != end && c[1].isLowSurrogate())
+            ++c;
+        else if (c->isSurrogate())
+            *c = QChar::ReplacementCharacter;
+    }
+}
+
 } // namespace
 
 TextDecoder::TextDecoder(QByteArray &firstBlock)
@@ -120,6 +135,8 @@ QString TextDecoder::decode(QByteArrayView block, bool atEnd)
     const bool strayByte = utf16 && length % 2; // only at the end of the file
     const QByteArrayView whole(m_pending.constData(), length - strayByte);
     QString text = m_encoding == Encoding::Windows1251 ? decodeWindows1251(whole) : m_decoder.decode(whole);
+    if (utf16)
+        replaceLoneSurrogates(text);
     if (strayByte)
         text += QChar::ReplacementCharacter; // as a cut UTF-8 sequence shows
     m_pending.remove(0, length);

@@ -330,6 +330,15 @@ INSTANTIATE_TEST_SUITE_P(TestFile, Bytes, testing::Values(
                {L, replacement + u"("_s + replacement}, {L, u"ok"_s}}},
     BytesCase{"Utf16WithOddByteCount", QByteArray("\xFF\xFE" "a\0\r\0\n\0" "b", 9), {{L, u"a"_s}, {L, replacement}}},
     BytesCase{"Utf16MarkOnly", "\xFF\xFE", {}},
+    // A surrogate without its partner is no character: it must not reach a label or a screen reader.
+    BytesCase{"Utf16LoneHighSurrogateAtEnd", QByteArray("\xFF\xFE\x3D\xD8", 4), {{L, replacement}}},
+    BytesCase{"Utf16LoneSurrogatesInLines", QByteArray("\xFF\xFE" "a\0\x3D\xD8" "b\0\r\0" "\x00\xDE" "c\0", 14),
+              {{L, u"a"_s + replacement + u"b"_s}, {L, replacement + u"c"_s}}},
+    BytesCase{"Utf16BigEndianLowSurrogateFirst", QByteArray("\xFE\xFF\xDE\x00\xD8\x3D\xDE\x00", 8),
+              {{L, replacement + u"\U0001F600"_s}}},
+    // The first block ends between the two halves of a pair.
+    BytesCase{"Utf16PairAcrossABlock", utf16(QString(32'765, u'a') + u"\r\U0001F600"_s, false),
+              {{L, QString(TestFile::longestKept, u'a')}, {L, u"\U0001F600"_s}}},
     BytesCase{"CutUtf8SequenceAtEnd", u"Тест\r\n"_s.toUtf8() + "\xD0", {{L, u"Тест"_s}, {L, replacement}}},
     BytesCase{"HundredThousandCommasOnTitleLine", QByteArray(100'000, ',') + "\r\nq\r\n",
               {{F, u""_s}, {L, QString(TestFile::longestKept, u',')}, {L, u"q"_s}}}
