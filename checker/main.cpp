@@ -4,6 +4,7 @@
 #include "console.h"
 #include "failure.h"
 #include "form1.h"
+#include "programstart.h"
 #include "screens.h"
 #include "testfile.h"
 
@@ -31,7 +32,9 @@ int main(int argc, char *argv[])
 #ifndef Q_OS_WIN
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    ProgramStart start;
     QApplication app(argc, argv);
+    start.finish();
     Form1::setUpApplication();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {

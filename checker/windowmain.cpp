@@ -3,6 +3,7 @@
 // file in the current folder, or waits for one to be opened or dropped.
 #include "checkwindow.h"
 #include "form1.h"
+#include "programstart.h"
 #include "testfile.h"
 
 #include <QApplication>
@@ -10,7 +11,9 @@
 
 int main(int argc, char *argv[])
 {
+    ProgramStart start;
     QApplication app(argc, argv);
+    start.finish();
     Form1::setUpApplication(); // the screens look as the quiz draws them
     CheckWindow window;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
