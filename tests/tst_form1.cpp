@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QTextDocument>
 #include <QTextOption>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +95,14 @@ QString accessibleName(QWidget *widget)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(QAccessible::Name) : QString();
+}
+
+// The text of the tooltip on screen, as the reader reads it.
+QString tooltipText()
+{
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    return shown.toPlainText();
 }
 
 // What labels the control for a screen reader, which reads it out first.
@@ -705,8 +715,30 @@ void TestForm1::longTextsSeenWhole()
             QVERIFY(fit.shown().size() > 100);
         }
         QCOMPARE(fit.whole(), size != u"cut"_s);
+
+        // What is cut can still be read whole, on hover.
+        QHelpEvent hover(QEvent::ToolTip, box.center(), widget->mapToGlobal(box.center()));
+        QApplication::sendEvent(widget, &hover);
+        QCOMPARE(QToolTip::isVisible(), size == u"cut"_s);
+        if (size == u"cut"_s)
+            QCOMPARE(tooltipText(), text);
+        QToolTip::hideText();
     }
     QCOMPARE(accessibleName(boxes[0].first), text); // heard whole however it is drawn
+
+    if (where == u"option"_s) {
+        // And an option that the keyboard comes to, without a mouse.
+        QVERIFY(QTest::qWaitForWindowActive(&run.form));
+        // The tooltip waits for the focus to settle.
+        option(run.form, 2)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(QToolTip::isVisible(), size == u"cut"_s);
+        if (size == u"cut"_s)
+            QCOMPARE(tooltipText(), text);
+        control(run.form, u"Command2"_s)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(!QToolTip::isVisible());
+    }
 }
 
 void TestForm1::accessibleNames()

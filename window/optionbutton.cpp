@@ -5,10 +5,12 @@
 
 #include <QAccessibleWidget>
 #include <QButtonGroup>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QToolTip>
 
 namespace {
 
@@ -85,6 +87,30 @@ void OptionButton::setCaption(const QString &caption)
     m_caption = caption;
     // The button's own text must not make a keyboard shortcut of an '&'.
     setText(QString(caption).replace(u'&', QStringLiteral("&&")));
+}
+
+bool OptionButton::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QRadioButton::event(event);
+    showCutText(this, m_caption, !showsWhole(), static_cast<QHelpEvent *>(event)->pos());
+    return true;
+}
+
+void OptionButton::focusInEvent(QFocusEvent *event)
+{
+    QRadioButton::focusInEvent(event);
+    // Once the focus has settled: a tooltip hides at any change of focus.
+    QMetaObject::invokeMethod(this, [this] {
+        if (hasFocus() && !showsWhole())
+            showCutText(this, m_caption, true, captionBox().bottomLeft());
+    }, Qt::QueuedConnection);
+}
+
+void OptionButton::focusOutEvent(QFocusEvent *event)
+{
+    QRadioButton::focusOutEvent(event);
+    QToolTip::hideText();
 }
 
 bool OptionButton::hitButton(const QPoint &pos) const

@@ -7,7 +7,9 @@ class QLabel;
 // An option button as pupils know it from desktop programs: a click anywhere
 // in its box selects it, an arrow key selects the option it moves to, and a
 // long caption wraps inside the box. The caption is shown exactly as written:
-// an '&' is a character, not a shortcut marker.
+// an '&' is a character, not a shortcut marker. A caption that the box cuts
+// even at the smallest size is shown whole as a tooltip, on hover and while
+// the option has the keyboard focus.
 class OptionButton : public QRadioButton
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
     bool showsWhole() const;
 
 protected:
+    bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

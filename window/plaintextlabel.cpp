@@ -2,8 +2,11 @@
 
 #include "textfit.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTextOption>
+#include <QToolTip>
 
 void drawPlainText(QPainter &painter, const QRect &box, const QString &text, Qt::Alignment alignment)
 {
@@ -14,6 +17,22 @@ void drawPlainText(QPainter &painter, const QRect &box, const QString &text, Qt:
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     painter.drawText(QRectF(box), fit.shown(), option);
+}
+
+void showCutText(QWidget *widget, const QString &text, bool cut, const QPoint &at)
+{
+    if (cut) // wrapped to the screen, and never taken for markup
+        QToolTip::showText(widget->mapToGlobal(at), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), widget);
+    else
+        QToolTip::hideText();
+}
+
+bool PlainTextLabel::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QLabel::event(event);
+    showCutText(this, text(), !showsWhole(), static_cast<QHelpEvent *>(event)->pos());
+    return true;
 }
 
 void PlainTextLabel::paintEvent(QPaintEvent *)

@@ -8,7 +8,11 @@ class QPainter;
 // marker; fitted to the box as TextFit says, starting from the painter's font.
 void drawPlainText(QPainter &painter, const QRect &box, const QString &text, Qt::Alignment alignment);
 
-// A label that shows its text that way.
+// The whole of a text that its box cuts even at the smallest size, as a
+// tooltip beside that point of the widget; nothing where the box shows it all.
+void showCutText(QWidget *widget, const QString &text, bool cut, const QPoint &at);
+
+// A label that shows its text that way, and on hover the whole of a text it cuts.
 class PlainTextLabel : public QLabel
 {
     Q_OBJECT
@@ -20,5 +24,6 @@ public:
     bool showsWhole() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
