@@ -4,20 +4,21 @@
 // a field far longer than it keeps, against reading the same file and nothing
 // else (the floor the disk and the page cache set).
 #include "examiner.h"
+#include "flatbutton.h"
 #include "form1.h"
 #include "optionbutton.h"
+#include "picture.h"
+#include "plaintextlabel.h"
 #include "testfile.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -31,51 +32,32 @@ QString examplePath()
     return QStringLiteral(TESTIROVANIE_EXAMPLE);
 }
 
-// The example test, made current in a directory of its own.
-class ExampleDir
-{
-public:
-    ExampleDir()
-    {
-        QDir::setCurrent(m_dir.path());
-        QFile::copy(examplePath(), TestFile::fileName);
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// One test run in a fresh window; press() presses whichever button is on screen
-// and lets the window repaint, until the result is shown.
+// One test run in a fresh window on the example; press() presses whichever
+// button is on screen and lets the window repaint, until the result is shown.
 class Presses
 {
 public:
-    Presses()
+    Presses() : m_form(examplePath())
     {
         m_form.Load();
         m_form.show();
         QCoreApplication::processEvents();
-        m_command1 = m_form.findChild<QPushButton *>(QStringLiteral("Command1"));
-        m_command2 = m_form.findChild<QPushButton *>(QStringLiteral("Command2"));
     }
-    Form1 &form() { return m_form; }
-    bool finished() const { return m_command1->isHidden() && m_command2->isHidden(); }
+    bool finished() const { return m_form.view() == Form1::View::Result; }
     void press()
     {
-        QTest::mouseClick(m_command1->isHidden() ? m_command2 : m_command1, Qt::LeftButton);
+        m_form.press();
         QCoreApplication::processEvents(); // the repaint
     }
+    QImage screen() { return m_form.grab().toImage(); }
 
 private:
     Form1 m_form;
-    QPushButton *m_command1;
-    QPushButton *m_command2;
 };
 
 template<class Run>
 void pressThrough(benchmark::State &state)
 {
-    ExampleDir dir;
     std::unique_ptr<Run> run;
     for (auto _ : state) {
         if (!run || run->finished()) {
@@ -94,81 +76,179 @@ void BM_PressWithExaminer(benchmark::State &state)
 }
 BENCHMARK(BM_PressWithExaminer);
 
-// The same window, its buttons rewired to make the same changes Form1's
-// handlers make, from texts read beforehand: no examiner, no file. Form1's
-// own handlers cannot run without the examiner, whose cost is what this sets apart.
-class WidgetsOnly : public Presses
+// Form1's face, for the window below.
+QFont controlFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+// Form1's controls, of the same classes, at the same places, in the same faces
+// and colours, changed as Form1's handlers change them, from texts read
+// beforehand: no examiner, no file. Form1 cannot run its handlers without the
+// examiner, whose cost is what this sets apart. It is timed only once it has
+// drawn every screen as Form1 does (sameScreens below).
+class WidgetsOnly
 {
 public:
     WidgetsOnly()
     {
-        Examiner examiner;
-        examiner.Begin();
+        Examiner examiner(examplePath());
+        const QString title = examiner.Begin();
         for (Question &question : m_questions) {
             question = std::get<Question>(examiner.Advance());
             examiner.CheckAnswer({});
         }
         m_result = std::get<Result>(examiner.Advance());
 
-        Form1 &f = form();
-        const auto child = [&f](const char *name) { return f.findChild<QWidget *>(QLatin1String(name)); };
-        auto *label1 = qobject_cast<QLabel *>(child("Label1"));
-        auto *label2 = qobject_cast<QLabel *>(child("Label2"));
-        auto *command1 = qobject_cast<QPushButton *>(child("Command1"));
-        auto *command2 = qobject_cast<QPushButton *>(child("Command2"));
-        QWidget *image1 = child("Image1");
-        QWidget *image2 = child("Image2");
-        auto *group = f.findChild<QButtonGroup *>();
-        std::array<OptionButton *, 4> options;
-        for (int n = 0; n < 4; ++n)
-            options[n] = qobject_cast<OptionButton *>(child(("Option" + std::to_string(n + 1)).c_str()));
-        QObject::disconnect(command1, &QPushButton::clicked, nullptr, nullptr);
-        QObject::disconnect(command2, &QPushButton::clicked, nullptr, nullptr);
+        QPalette palette = m_window.palette();
+        palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+        m_window.setPalette(palette);
+        m_window.setAutoFillBackground(true);
+        m_window.resize(656, 438);
+        m_label1 = label(QRect(72, 24, 497, 73), 24, Qt::AlignHCenter);
+        m_command1 = button(new FlatButton(&m_window));
+        QPalette face = m_command1->palette();
+        face.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+        m_command1->setPalette(face);
+        const QRect optionBoxes[] = {{96, 104, 409, 49}, {96, 160, 409, 57}, {96, 224, 409, 57}, {96, 288, 409, 57}};
+        for (int n = 0; n < 4; ++n) {
+            auto *option = new OptionButton(QStringLiteral("Option%1").arg(n + 1), &m_window);
+            option->setGeometry(optionBoxes[n]);
+            option->setFont(controlFont(13));
+            option->setBackgroundRole(QPalette::Window);
+            option->setAutoFillBackground(true);
+            option->hide();
+            m_group.addButton(option, n + 1);
+            m_options[n] = option;
+        }
+        m_label2 = label(QRect(424, 136, 209, 49), 16, Qt::AlignLeft);
+        m_command2 = button(new QPushButton(&m_window));
+        m_command1->raise();
+        m_image1 = new Picture(QStringLiteral("picture1"), &m_window);
+        m_image1->setGeometry(24, 152, 345, 257);
+        m_image2 = new Picture(QStringLiteral("picture2"), &m_window);
+        m_image2->setGeometry(32, 136, 337, 265);
 
-        QObject::connect(command1, &QPushButton::clicked, command1, [=, this] {
-            command1->hide();
-            command2->show();
-            image1->hide();
-            command1->setText(QStringLiteral("Дальше"));
-            for (OptionButton *option : options)
-                option->show();
-            group->setExclusive(false);
-            for (OptionButton *option : options)
-                option->setChecked(false);
-            group->setExclusive(true);
-            if (m_next < int(m_questions.size())) {
-                const Question &q = m_questions[m_next++];
-                label1->setText(q.text);
-                for (int n = 0; n < 4; ++n)
-                    options[n]->setCaption(q.options[n]);
-                options[0]->setFocus();
-                return;
-            }
-            for (OptionButton *option : options)
-                option->hide();
-            label1->setText(m_result.ResultText);
-            command1->hide();
-            command2->hide();
-            label2->show();
-            image2->show();
-            label2->setText(m_result.GradeText);
-        });
-        QObject::connect(command2, &QPushButton::clicked, command2, [=] {
-            benchmark::DoNotOptimize(group->checkedId());
-            command2->hide();
-            command1->show();
-            command1->setFocus();
-        });
+        // As Load leaves the window.
+        m_image2->hide();
+        m_label1->setText(title);
+        m_label2->hide();
+        m_command1->setText(QStringLiteral("Начать"));
+        m_command2->hide();
+        m_command2->setText(QStringLiteral("Ответить"));
+        m_window.show();
+        QCoreApplication::processEvents();
     }
+    bool finished() const { return m_command1->isHidden() && m_command2->isHidden(); }
+    void press()
+    {
+        if (!m_command1->isHidden())
+            startOrNext();
+        else
+            answer();
+        QCoreApplication::processEvents(); // the repaint
+    }
+    QImage screen() { return m_window.grab().toImage(); }
 
 private:
+    QLabel *label(const QRect &geometry, int pixelSize, Qt::Alignment alignment)
+    {
+        auto *label = new PlainTextLabel(&m_window);
+        label->setGeometry(geometry);
+        label->setFont(controlFont(pixelSize));
+        label->setAlignment(alignment | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        label->setAutoFillBackground(true);
+        return label;
+    }
+    QPushButton *button(QPushButton *button)
+    {
+        button->setGeometry(432, 344, 209, 73);
+        button->setFont(controlFont(13));
+        button->setAutoDefault(false);
+        return button;
+    }
+
+    void startOrNext()
+    {
+        m_command1->hide();
+        m_command2->show();
+        m_image1->hide();
+        m_command1->setText(QStringLiteral("Дальше"));
+        for (OptionButton *option : m_options)
+            option->show();
+        m_group.setExclusive(false);
+        for (OptionButton *option : m_options)
+            option->setChecked(false);
+        m_group.setExclusive(true);
+        if (m_next < int(m_questions.size())) {
+            const Question &q = m_questions[m_next++];
+            m_label1->setText(q.text);
+            for (int n = 0; n < 4; ++n)
+                m_options[n]->setCaption(q.options[n]);
+            m_options[0]->setFocus();
+            return;
+        }
+        for (OptionButton *option : m_options)
+            option->hide();
+        m_label1->setText(m_result.ResultText);
+        m_command1->hide();
+        m_command2->hide();
+        m_label2->show();
+        m_image2->show();
+        m_label2->setText(m_result.GradeText);
+        m_label2->setFocus();
+    }
+    void answer()
+    {
+        benchmark::DoNotOptimize(m_group.checkedId());
+        m_command2->hide();
+        m_command1->show();
+        m_command1->setFocus();
+    }
+
     std::array<Question, Examiner::QuestionCount> m_questions;
     Result m_result;
     int m_next = 0;
+    QWidget m_window;
+    QButtonGroup m_group;
+    QLabel *m_label1;
+    QPushButton *m_command1;
+    std::array<OptionButton *, 4> m_options;
+    QLabel *m_label2;
+    QPushButton *m_command2;
+    QWidget *m_image1;
+    QWidget *m_image2;
 };
+
+// Whether the two draw the same screens, press by press: else the floor is
+// not Form1's, and the ratio would say nothing.
+bool sameScreens()
+{
+    Presses form;
+    WidgetsOnly floor;
+    for (;;) {
+        if (form.screen() != floor.screen())
+            return false;
+        if (form.finished() || floor.finished())
+            return form.finished() && floor.finished();
+        form.press();
+        floor.press();
+    }
+}
 
 void BM_PressWidgetsOnly(benchmark::State &state)
 {
+    if (!sameScreens()) {
+        state.SkipWithError("the widgets alone do not draw Form1's screens");
+        return;
+    }
     pressThrough<WidgetsOnly>(state);
 }
 BENCHMARK(BM_PressWidgetsOnly);
@@ -177,10 +257,10 @@ BENCHMARK(BM_PressWidgetsOnly);
 void BM_ReadItems(benchmark::State &state)
 {
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    const QString path = dir.filePath(TestFile::fileName);
     constexpr int questions = 20'000;
     {
-        QFile file(TestFile::fileName);
+        QFile file(path);
         file.open(QIODevice::WriteOnly);
         QStringEncoder encode("windows-1251");
         const QByteArray block = encode(QStringLiteral(
@@ -190,7 +270,7 @@ void BM_ReadItems(benchmark::State &state)
     }
     for (auto _ : state) {
         TestFile file;
-        file.Open();
+        file.Open(path);
         for (int n = 0; n < questions; ++n) {
             for (int line = 0; line < 5; ++line)
                 benchmark::DoNotOptimize(file.ReadLine());

@@ -11,7 +11,7 @@
 // The screens a pupil will see for a test file, drawn by the quiz's own window
 // as a run shows them: the title screen, each question as it appears, and the
 // result, answered with no option chosen. A run that stops ends the list, and
-// stop holds the message the quiz shows then.
+// stop holds the message the quiz shows then, naming the file by path.
 struct Screens
 {
     QList<QImage> images;

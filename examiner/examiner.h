@@ -37,6 +37,9 @@ class Examiner
 public:
     static constexpr qint16 QuestionCount = TestLayout::questionCount;
 
+    // The quiz's test file in the working folder, unless told another.
+    explicit Examiner(const QString &path = TestFile::fileName) : m_path(path) {}
+
     // Opens the test file; returns the title.
     QString Begin();
     // The next question, or the result once all of them are answered.
@@ -44,9 +47,13 @@ public:
     // Reads the current question's key and scores the selected option.
     void CheckAnswer(OptionNumber selected);
 
+    // The question the last Advance reached, from 1; 0 before the first.
+    qint16 questionNumber() const { return QuestionNumber; }
+
 private:
     Result Outcome() const;
 
+    QString m_path;
     TestFile m_file;
     qint16 QuestionNumber = 0;
     qint16 CorrectCount = 0;

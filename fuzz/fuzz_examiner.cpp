@@ -6,7 +6,7 @@
 #include "examiner.h"
 #include "failure.h"
 
-#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -20,13 +20,14 @@ void check(bool condition)
         __builtin_trap();
 }
 
-void writeTestFile(const uint8_t *data, size_t size)
+QString writeTestFile(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
-    static const bool entered = dir.isValid() && QDir::setCurrent(dir.path());
-    check(entered);
-    std::FILE *file = std::fopen(TestFile::fileName.toUtf8().constData(), "wb");
+    check(dir.isValid());
+    static const QString path = dir.filePath(TestFile::fileName);
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
     check(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
+    return path;
 }
 
 // No text is kept longer than a box can show, however long it is in the file,
@@ -40,8 +41,7 @@ bool showable(const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    writeTestFile(data, size);
-    Examiner examiner;
+    Examiner examiner(writeTestFile(data, size));
     try {
         check(showable(examiner.Begin()));
         for (size_t n = 1; n <= Examiner::QuestionCount; ++n) {

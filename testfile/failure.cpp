@@ -1,5 +1,7 @@
 #include "failure.h"
 
+#include "testlayout.h"
+
 namespace {
 
 QString describe(Failure::Kind kind)
@@ -21,6 +23,18 @@ QString describe(Failure::Kind kind)
     Q_UNREACHABLE();
 }
 
+// What is missing when the file ends before the item, in the pupil's words.
+QString missing(int question, int part)
+{
+    if (question == 0)
+        return QStringLiteral("в файле нет даже заголовка");
+    if (part == TestLayout::Text)
+        return QStringLiteral("нет вопроса %1").arg(question);
+    if (part == TestLayout::Key)
+        return QStringLiteral("нет номера ответа вопроса %1").arg(question);
+    return QStringLiteral("нет варианта %1 вопроса %2").arg(part).arg(question);
+}
+
 } // namespace
 
 Failure::Failure(Kind kind, const QString &fileName, const QString &reason)
@@ -30,4 +44,11 @@ Failure::Failure(Kind kind, const QString &fileName, const QString &reason)
                 + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')'))
     , m_utf8(m_message.toUtf8())
 {
+}
+
+Failure Failure::missingItem(const QString &fileName, int question, int part)
+{
+    // The pupil can only show the message to the teacher; the teacher's checker tells why.
+    return Failure(Kind::PastEnd, fileName,
+                   missing(question, part) + QStringLiteral("; почему — покажет окно «Проверка теста»"));
 }

@@ -21,6 +21,9 @@ public:
 
     // reason, when given, says in Russian why, for example "нет прав на чтение".
     Failure(Kind kind, const QString &fileName, const QString &reason = QString());
+    // The file ends before an item of the test: question and TestLayout::Part,
+    // the title being the text of question 0. A PastEnd failure that names the item.
+    static Failure missingItem(const QString &fileName, int question, int part);
 
     Kind kind() const noexcept { return m_kind; }
     QString reason() const { return m_reason; }

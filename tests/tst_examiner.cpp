@@ -219,6 +219,27 @@ TEST_P(Truncated, FailsAtTheCallThatNeedsTheMissingItem)
 
 INSTANTIATE_TEST_SUITE_P(Examiner, Truncated, testing::Range(0, 62));
 
+TEST(Examiner, ReadsTheFileItIsGivenNotTheWorkingFolders)
+{
+    FixtureDir here(windows1251(crlfLines(quizLines(allOnes))));
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(u"контрольная.txt"_s);
+    QStringList lines = quizLines(QStringList(Examiner::QuestionCount, u"2"_s));
+    lines[0] = u"Контрольная"_s;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(windows1251(crlfLines(lines)));
+    file.close();
+
+    Examiner examiner(path);
+    EXPECT_EQ(examiner.Begin(), u"Контрольная"_s);
+    for (int n = 1; n <= Examiner::QuestionCount; ++n) {
+        EXPECT_EQ(question(examiner.Advance()).options[1], u"Ответ %1.2"_s.arg(n));
+        examiner.CheckAnswer(2);
+    }
+    EXPECT_EQ(result(examiner.Advance()).correctCount, 10);
+}
+
 TEST(Examiner, IgnoresWhatFollowsTheLastKey)
 {
     FixtureDir dir(windows1251(crlfLines(quizLines(allOnes) << u"лишняя строка"_s << u"1"_s)));

@@ -272,6 +272,33 @@ QRect captionBox(QWidget *control)
     return box.translated(control->pos());
 }
 
+// Where a run is, as the window tells it: "Title 0", "Question 3", "Answered 3", "Result 0".
+QString stepOf(const Form1 &form)
+{
+    static const QStringList views{u"Title"_s, u"Question"_s, u"Answered"_s, u"Result"_s};
+    return views[int(form.view())] + u' ' + QString::number(form.question());
+}
+
+// The texts the window says it cuts on the screen it shows, with the step: "Question 3: Option2".
+QString cutOn(const Form1 &form)
+{
+    static const QStringList parts{u"Text"_s, u"Option1"_s, u"Option2"_s, u"Option3"_s, u"Option4"_s, u"Key"_s};
+    QStringList names;
+    for (const TestLayout::Part part : form.cutTexts())
+        names << parts[part];
+    return names.isEmpty() ? QString() : stepOf(form) + u": "_s + names.join(u' ');
+}
+
+// A test file of that name in a folder of the test's own, not the working one.
+QString fileIn(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -309,6 +336,11 @@ private slots:
     void shortFileFailsAtThePress_data();
     void shortFileFailsAtThePress();
     void loadFailsWithoutFile();
+    void pressedThroughAFileElsewhere();
+    void cutTextsOfEachScreen_data();
+    void cutTextsOfEachScreen();
+    void pressFailsAtTheStepThatReadsPastTheEnd_data();
+    void pressFailsAtTheStepThatReadsPastTheEnd();
 };
 
 void TestForm1::controlsAsCreated_data()
@@ -983,6 +1015,136 @@ void TestForm1::loadFailsWithoutFile()
     FixtureDir dir;
     Form1 form;
     QVERIFY_THROWS_EXCEPTION(Failure, form.Load());
+}
+
+// A window made for a file in another folder reads that file, not the working
+// folder's, and press() takes the steps a pupil takes, scoring what is chosen.
+void TestForm1::pressedThroughAFileElsewhere()
+{
+    FixtureDir here(windows1251(crlfLines(quizLines(QStringList(10, u"1"_s)))));
+    QTemporaryDir elsewhere;
+    QStringList lines = quizLines(QStringList(10, u"2"_s));
+    lines[0] = u"Контрольная"_s;
+    Form1 form(fileIn(elsewhere, u"контрольная.txt"_s, windows1251(crlfLines(lines))));
+    form.Load();
+    form.show();
+
+    QStringList expected{u"Title 0: Контрольная"_s};
+    for (int n = 1; n <= 10; ++n)
+        expected << u"Question %1: Вопрос %1"_s.arg(n) << u"Answered %1: Вопрос %1"_s.arg(n);
+    expected << u"Result 0: Количество правильных ответов = 1"_s;
+    QStringList steps{stepOf(form) + u": "_s + caption(form, u"Label1"_s)};
+    // Bounded: a press that took no step would otherwise go on for ever.
+    for (int press = 0; press < expected.size() && form.view() != Form1::View::Result; ++press) {
+        if (stepOf(form) == u"Question 1"_s)
+            QTest::mouseClick(option(form, 2), Qt::LeftButton); // the right option, by this file's key
+        form.press();
+        steps << stepOf(form) + u": "_s + caption(form, u"Label1"_s);
+    }
+    QCOMPARE(steps, expected);
+    form.press(); // no button is left
+    QCOMPARE(stepOf(form), u"Result 0"_s);
+    QVERIFY(!form.failure());
+
+    // Missing there, it is missing, though the working folder holds one of that name.
+    Form1 missing(elsewhere.filePath(u"тестирование.txt"_s));
+    try {
+        missing.Load();
+        QFAIL("a missing file was read");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.kind(), Failure::Kind::FileNotFound);
+        QVERIFY2(failure.message().contains(elsewhere.path()), qPrintable(failure.message()));
+    }
+}
+
+void TestForm1::cutTextsOfEachScreen_data()
+{
+    QTest::addColumn<QList<int>>("lines"); // which lines of the file hold the text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("cut"); // the steps that say so, and what they cut
+
+    const QString tooLong = u"слово "_s.repeated(300);
+    QTest::newRow("title") << QList<int>{0} << u'"' + tooLong + u'"' << QStringList{u"Title 0: Text"_s};
+    QTest::newRow("question 3") << QList<int>{13} << tooLong
+                                << QStringList{u"Question 3: Text"_s, u"Answered 3: Text"_s};
+    QTest::newRow("option 2 of question 3") << QList<int>{15} << tooLong
+                                            << QStringList{u"Question 3: Option2"_s, u"Answered 3: Option2"_s};
+    QTest::newRow("every option of question 10")
+        << QList<int>{56, 57, 58, 59} << tooLong
+        << QStringList{u"Question 10: Option1 Option2 Option3 Option4"_s, u"Answered 10: Option1 Option2 Option3 Option4"_s};
+    // Drawn smaller, but whole.
+    QTest::newRow("a long question that fits") << QList<int>{1} << u"да и нет, "_s.repeated(25) << QStringList{};
+}
+
+// Which texts the window says it cuts, step by step: only those of the screen
+// on show, for the item they belong to.
+void TestForm1::cutTextsOfEachScreen()
+{
+    QFETCH(QList<int>, lines);
+    QFETCH(QString, text);
+    QFETCH(QStringList, cut);
+    QStringList file = quizLines(QStringList(10, u"1"_s));
+    for (int line : lines)
+        file[line] = text;
+    QTemporaryDir dir;
+    Form1 form(fileIn(dir, u"длинные.txt"_s, crlfLines(file).toUtf8()));
+    form.Load();
+    form.show();
+
+    QStringList said;
+    for (int press = 0; press <= 21; ++press) {
+        if (const QString c = cutOn(form); !c.isEmpty())
+            said << c;
+        form.press();
+    }
+    QCOMPARE(stepOf(form), u"Result 0"_s);
+    QCOMPARE(said, cut);
+    QVERIFY(!form.failure());
+}
+
+void TestForm1::pressFailsAtTheStepThatReadsPastTheEnd_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("step"); // where the press fails
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("title only") << 1 << u"Title 0"_s << u"нет вопроса 1"_s;
+    QTest::newRow("question 1 without options") << 3 << u"Title 0"_s << u"нет варианта 2 вопроса 1"_s;
+    QTest::newRow("question 1 without key") << 6 << u"Question 1"_s << u"нет номера ответа вопроса 1"_s;
+    QTest::newRow("ends after key 1") << 7 << u"Answered 1"_s << u"нет вопроса 2"_s;
+    QTest::newRow("ends before key 10") << 60 << u"Question 10"_s << u"нет номера ответа вопроса 10"_s;
+}
+
+// A short file given by its path fails at the press that needs the missing
+// item, through failure() as a click's failure does, naming that file.
+void TestForm1::pressFailsAtTheStepThatReadsPastTheEnd()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, step);
+    QFETCH(QString, missing);
+    QTemporaryDir dir;
+    const QString path = fileIn(dir, u"короткий.txt"_s, windows1251(crlfLines(quizLines(QStringList(10, u"1"_s)).first(lines))));
+    Form1 form(path);
+    form.Load();
+    form.show();
+
+    QString before;
+    for (int press = 0; press <= 21 && !form.failure(); ++press) {
+        before = stepOf(form);
+        form.press();
+    }
+    QVERIFY(form.failure());
+    QCOMPARE(before, step);
+    QVERIFY(!form.isVisible());
+    const std::exception_ptr failure = form.failure();
+    form.press(); // nothing more happens
+    QCOMPARE(form.failure(), failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.kind(), Failure::Kind::PastEnd);
+        QVERIFY2(failure.reason().startsWith(missing + u';'), qPrintable(failure.reason()));
+        QVERIFY2(failure.message().contains(path), qPrintable(failure.message()));
+    }
 }
 
 QTEST_MAIN(TestForm1)

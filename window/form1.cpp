@@ -52,7 +52,7 @@ Control *place(Control *control, const char *name, QRect geometry)
     return control;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, QRect geometry, int pixelSize, Qt::Alignment alignment)
+PlainTextLabel *makeLabel(QWidget *parent, const char *name, QRect geometry, int pixelSize, Qt::Alignment alignment)
 {
     auto *label = place(new PlainTextLabel(QLatin1String(name), parent), name, geometry);
     label->setFont(controlFont(pixelSize));
@@ -80,8 +80,9 @@ QLabel *makePicture(QWidget *parent, const char *name, QRect geometry, const QSt
 
 } // namespace
 
-Form1::Form1(QWidget *parent)
+Form1::Form1(const QString &testFile, QWidget *parent)
     : QWidget(parent)
+    , m_examiner(testFile)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -189,6 +190,53 @@ void Form1::Command2_Click()
     Command2->hide();
     Command1->show();
     Command1->setFocus();
+}
+
+Form1::View Form1::view() const
+{
+    if (!Image1->isHidden())
+        return View::Title;
+    if (!Command2->isHidden())
+        return View::Question;
+    if (!Command1->isHidden())
+        return View::Answered;
+    return View::Result;
+}
+
+int Form1::question() const
+{
+    const View shown = view();
+    return shown == View::Question || shown == View::Answered ? m_examiner.questionNumber() : 0;
+}
+
+QList<TestLayout::Part> Form1::cutTexts() const
+{
+    QList<TestLayout::Part> cut;
+    const View shown = view();
+    if (shown == View::Result)
+        return cut; // the quiz's own words, which fit
+    if (!Label1->showsWhole())
+        cut << TestLayout::Text;
+    for (int n = 0; n < TestLayout::optionCount && shown != View::Title; ++n) {
+        if (!m_options[n]->showsWhole())
+            cut << TestLayout::Part(TestLayout::Option1 + n);
+    }
+    return cut;
+}
+
+void Form1::press()
+{
+    switch (view()) {
+    case View::Title:
+    case View::Answered:
+        guarded(&Form1::Command1_Click);
+        break;
+    case View::Question:
+        guarded(&Form1::Command2_Click);
+        break;
+    case View::Result:
+        break;
+    }
 }
 
 bool Form1::focusNextPrevChild(bool next)

@@ -2,12 +2,14 @@
 
 #include "examiner.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <array>
 #include <exception>
 
 class OptionButton;
+class PlainTextLabel;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -29,12 +31,20 @@ class QPushButton;
 // question labels Option1, which takes the focus when a question appears, and
 // on the result screen the focus goes to the grade, labelled by the count of
 // right answers; so each screen is heard whole as it appears.
+//
+// Those that drive the window as a pupil would, the checker drawing each screen
+// and the tests, ask it what it shows through view(), question() and
+// cutTexts(), and press its button with press(); its controls are its own.
 class Form1 : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // The screens, in the order a run shows them; Question and Answered for each question.
+    enum class View { Title, Question, Answered, Result };
+
+    // The quiz reads its test file from the working folder; the checker names any file.
+    explicit Form1(const QString &testFile = TestFile::fileName, QWidget *parent = nullptr);
 
     // The look the window is designed for; call before any widget is made.
     static void setUpApplication();
@@ -43,6 +53,21 @@ public:
     void Load();
 
     std::exception_ptr failure() const { return m_failure; }
+
+    // What is on show. A failure leaves the window hidden and half changed:
+    // ask failure() first.
+    View view() const;
+    // The question on screen, from 1; 0 on the title and the result screens.
+    int question() const;
+    // The texts from the file that the screen draws cut even at the smallest
+    // size, as parts of question(), the title being the Text of question 0.
+    QList<TestLayout::Part> cutTexts() const;
+
+    // Presses the button on screen, Start, Answer or Next, as a pupil would,
+    // with whatever option is chosen; a failure ends up in failure() as from a
+    // click, and then nothing happens any more. Nothing on the result screen,
+    // where no button is left.
+    void press();
 
 signals:
     void failed();
@@ -57,11 +82,11 @@ private:
     void clearOptions();
 
     Examiner m_examiner;
-    QLabel *Label1 = nullptr;
+    PlainTextLabel *Label1 = nullptr;
     QPushButton *Command1 = nullptr;
     std::array<OptionButton *, 4> m_options{}; // Option1 to Option4
     QButtonGroup *m_optionGroup = nullptr;
-    QLabel *Label2 = nullptr;
+    PlainTextLabel *Label2 = nullptr;
     QPushButton *Command2 = nullptr;
     QLabel *Image1 = nullptr;
     QLabel *Image2 = nullptr;

@@ -29,25 +29,12 @@ constexpr bool isField(int question, int part)
     return question == 0 || part == Key;
 }
 
-// What is missing when the file ends before the item, in the pupil's words.
-inline QString missingItem(int question, int part)
-{
-    if (question == 0)
-        return QStringLiteral("в файле нет даже заголовка");
-    if (part == Text)
-        return QStringLiteral("нет вопроса %1").arg(question);
-    if (part == Key)
-        return QStringLiteral("нет номера ответа вопроса %1").arg(question);
-    return QStringLiteral("нет варианта %1 вопроса %2").arg(part).arg(question);
-}
-
 // Reads the item that comes next in the file, as a run reads it. A file that
 // ends before it fails as any read past its end does, saying which item is missing.
 inline QString readItem(TestFile &file, int question, int part)
 {
     if (file.atEnd())
-        throw Failure(Failure::Kind::PastEnd, file.name(),
-                      missingItem(question, part) + QStringLiteral("; почему — покажет окно «Проверка теста»"));
+        throw Failure::missingItem(file.name(), question, part);
     return isField(question, part) ? file.ReadField() : file.ReadLine();
 }
 
