@@ -510,14 +510,20 @@ QString shown(const QString &value)
     return value.size() > 200 ? text + QChar(0x2026) : text;
 }
 
-// "«e»", "«e» и «o»", "«e», «c» и «o»"; "2 и 7" unquoted.
-QString listed(const QStringList &items, bool quoted = true)
+// "2", "2 и 7", "1, 2 и 7".
+QString listed(const QStringList &items)
+{
+    return items.size() < 2 ? items.join(QString())
+                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
+}
+
+// "«e»", "«e» и «o»", "«e», «c» и «o»".
+QString quoted(const QStringList &texts)
 {
     QStringList said;
-    for (const QString &item : items)
-        said << (quoted ? QStringLiteral("«%1»").arg(item) : item);
-    return said.size() < 2 ? said.join(QString())
-                           : said.first(said.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + said.last();
+    for (const QString &text : texts)
+        said << QStringLiteral("«%1»").arg(text);
+    return listed(said);
 }
 
 // Why the quiz will not take a near miss for its file. A look-alike name reads
@@ -525,7 +531,7 @@ QString listed(const QStringList &items, bool quoted = true)
 QString whyNot(const NearMiss &miss)
 {
     using Kind = NearMiss::Difference::Kind;
-    static const qsizetype baseLetters = QFileInfo(TestFile::fileName).completeBaseName().size();
+    static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
     const std::vector<NearMiss::Difference> blanks = miss.all(Kind::Blank);
     const qsizetype firstLetter = !blanks.empty() && blanks.front().at == 0 ? blanks.front().length : 0;
     // Which letters, and where they stand among the name's own when they are few to look for.
@@ -535,8 +541,8 @@ QString whyNot(const NearMiss &miss)
         for (const NearMiss::Difference &d : found)
             places << QString::number(d.at - firstLetter + 1);
         const QString where = found.size() == 1 ? QStringLiteral(" (%1-я буква)").arg(places.front())
-            : found.size() <= 3 ? QStringLiteral(" (буквы %1)").arg(listed(places, false)) : QString();
-        return (found.size() == 1 ? one : several).arg(listed(miss.written(kind)), where);
+            : found.size() <= 3 ? QStringLiteral(" (буквы %1)").arg(listed(places)) : QString();
+        return (found.size() == 1 ? one : several).arg(quoted(miss.written(kind)), where);
     };
 
     QStringList reasons;
@@ -546,7 +552,7 @@ QString whyNot(const NearMiss &miss)
         reasons << letters(Kind::LatinLetter,
                            QStringLiteral("в имени латинская %1%2: на вид она как русская, но это другая буква"),
                            QStringLiteral("в имени латинские %1%2: на вид они как русские, но это другие буквы"));
-    if (miss.all(Kind::Capital).size() == size_t(baseLetters))
+    if (miss.all(Kind::Capital).size() == baseLetters)
         reasons << QStringLiteral("имя написано заглавными буквами, а нужны только строчные");
     else if (!miss.all(Kind::Capital).empty())
         reasons << letters(Kind::Capital, QStringLiteral("в имени заглавная %1%2, а нужны только строчные"),
@@ -559,7 +565,7 @@ QString whyNot(const NearMiss &miss)
     if (const QStringList written = miss.written(Kind::ExtensionCase); !written.isEmpty())
         reasons << (written.size() == 1 ? QStringLiteral("окончание %1 написано заглавными буквами, а нужно «.txt»")
                                         : QStringLiteral("окончания %1 написаны заглавными буквами, а нужно «.txt»"))
-            .arg(listed(written));
+            .arg(quoted(written));
     if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
         reasons << QStringLiteral("«.txt» в имени %1: Windows прячет окончание «.txt», и его дописали ещё раз")
             .arg(extra == 1 ? QStringLiteral("два раза") : QStringLiteral("несколько раз"));
