@@ -583,7 +583,7 @@ QString renameAdvice(const QString &path)
     QString why;
     for (const NearMiss &miss : nearMisses(info.absoluteDir())) {
         if (miss.name == info.fileName())
-            why = QStringLiteral(" (%1)").arg(whyNot(miss));
+            why = QStringLiteral(" — %1").arg(whyNot(miss));
     }
     return QStringLiteral("Программа «Тестирование» открывает только файл «%1» в той папке, из которой её "
                           "запустили, а этот файл называется «%2»%3. Перед уроком переименуйте его в «%1».")

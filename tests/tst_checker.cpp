@@ -488,7 +488,7 @@ TEST_P(NearMissNames, SayWhatDiffers)
 
     for (const auto &[file, why] : row.said) {
         const QString note = Checker::check(file).nameNote;
-        EXPECT_TRUE(note.contains(u"называется «%1» (%2)."_s.arg(file, why))) << note.toStdString();
+        EXPECT_TRUE(note.contains(u"называется «%1» — %2."_s.arg(file, why))) << note.toStdString();
     }
     for (const QString &file : row.others) {
         const QString note = Checker::check(file).nameNote;
