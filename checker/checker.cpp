@@ -510,20 +510,67 @@ QString shown(const QString &value)
     return value.size() > 200 ? text + QChar(0x2026) : text;
 }
 
-// Why the quiz will not take a near miss for its file.
+// "2", "2 и 7", "1, 2 и 7".
+QString listed(const QStringList &items)
+{
+    return items.size() < 2 ? items.join(QString())
+                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
+}
+
+// "«e»", "«e» и «o»", "«e», «c» и «o»".
+QString quoted(const QStringList &texts)
+{
+    QStringList said;
+    for (const QString &text : texts)
+        said << QStringLiteral("«%1»").arg(text);
+    return listed(said);
+}
+
+// Why the quiz will not take a near miss for its file. A look-alike name reads
+// just like the right one, so every difference is said, and where it is.
 QString whyNot(const NearMiss &miss)
 {
+    using Kind = NearMiss::Difference::Kind;
+    static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
+    const std::vector<NearMiss::Difference> blanks = miss.all(Kind::Blank);
+    const qsizetype firstLetter = !blanks.empty() && blanks.front().at == 0 ? blanks.front().length : 0;
+    // Which letters, and where they stand among the name's own when they are few to look for.
+    const auto letters = [&](Kind kind, const QString &one, const QString &several) {
+        const std::vector<NearMiss::Difference> found = miss.all(kind);
+        QStringList places;
+        for (const NearMiss::Difference &d : found)
+            places << QString::number(d.at - firstLetter + 1);
+        const QString where = found.size() == 1 ? QStringLiteral(" (%1-я буква)").arg(places.front())
+            : found.size() <= 3 ? QStringLiteral(" (буквы %1)").arg(listed(places)) : QString();
+        return (found.size() == 1 ? one : several).arg(quoted(miss.written(kind)), where);
+    };
+
     QStringList reasons;
-    if (miss.extensionTwice)
-        reasons << QStringLiteral("«.txt» в имени два раза: Windows прячет окончание «.txt», и его дописали ещё раз");
-    if (miss.noExtension)
+    if (!miss.all(Kind::Transliterated).empty())
+        reasons << QStringLiteral("имя написано латиницей, а нужно русскими буквами");
+    if (!miss.all(Kind::LatinLetter).empty())
+        reasons << letters(Kind::LatinLetter,
+                           QStringLiteral("в имени латинская %1%2: на вид она как русская, но это другая буква"),
+                           QStringLiteral("в имени латинские %1%2: на вид они как русские, но это другие буквы"));
+    if (miss.all(Kind::Capital).size() == baseLetters)
+        reasons << QStringLiteral("имя написано заглавными буквами, а нужны только строчные");
+    else if (!miss.all(Kind::Capital).empty())
+        reasons << letters(Kind::Capital, QStringLiteral("в имени заглавная %1%2, а нужны только строчные"),
+                           QStringLiteral("в имени заглавные %1%2, а нужны только строчные"));
+    for (const NearMiss::Difference &blank : blanks) {
+        const QString where = blank.at == 0 ? QStringLiteral("в начале имени")
+            : blank.at + blank.length == miss.name.size() ? QStringLiteral("в конце имени") : QStringLiteral("перед «.txt»");
+        reasons << (blank.length == 1 ? QStringLiteral("лишний пробел %1") : QStringLiteral("лишние пробелы %1")).arg(where);
+    }
+    if (const QStringList written = miss.written(Kind::ExtensionCase); !written.isEmpty())
+        reasons << (written.size() == 1 ? QStringLiteral("окончание %1 написано заглавными буквами, а нужно «.txt»")
+                                        : QStringLiteral("окончания %1 написаны заглавными буквами, а нужно «.txt»"))
+            .arg(quoted(written));
+    if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
+        reasons << QStringLiteral("«.txt» в имени %1: Windows прячет окончание «.txt», и его дописали ещё раз")
+            .arg(extra == 1 ? QStringLiteral("два раза") : QStringLiteral("несколько раз"));
+    if (!miss.all(Kind::NoExtension).empty())
         reasons << QStringLiteral("в имени нет окончания «.txt»");
-    if (miss.otherCase)
-        reasons << QStringLiteral("в имени есть заглавные буквы, а нужны только строчные");
-    if (miss.latinLetters)
-        reasons << QStringLiteral("в имени есть латинские буквы, похожие на русские: е, о, а, р, с и другие");
-    if (miss.blanks)
-        reasons << QStringLiteral("в имени есть пробел в начале или в конце");
     return reasons.join(QStringLiteral("; "));
 }
 
@@ -531,12 +578,12 @@ QString whyNot(const NearMiss &miss)
 QString renameAdvice(const QString &path)
 {
     const QFileInfo info(path);
-    if (info.fileName() == TestFile::fileName)
+    if (info.fileName().compare(TestFile::fileName, fileNameCase) == 0)
         return {};
     QString why;
     for (const NearMiss &miss : nearMisses(info.absoluteDir())) {
         if (miss.name == info.fileName())
-            why = QStringLiteral(" (%1)").arg(whyNot(miss));
+            why = QStringLiteral(" — %1").arg(whyNot(miss));
     }
     return QStringLiteral("Программа «Тестирование» открывает только файл «%1» в той папке, из которой её "
                           "запустили, а этот файл называется «%2»%3. Перед уроком переименуйте его в «%1».")

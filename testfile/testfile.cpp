@@ -36,15 +36,62 @@ qsizetype firstOf(QStringView text, QStringView stops)
     return first;
 }
 
-// Where the quiz looked for the file, and the file a teacher most likely meant, if one is there.
+// "«e»", "«e» и «o»", "«e», «c» и «o»".
+QString listed(const QStringList &items)
+{
+    return items.size() < 2 ? items.join(QString())
+                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
+}
+
+// A near miss and what makes it another name: a name with a Latin letter reads
+// just like the right one, so what differs is said, short enough for the box.
+QString named(const NearMiss &miss)
+{
+    using Kind = NearMiss::Difference::Kind;
+    static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
+    const auto quoted = [&miss](Kind kind) {
+        QStringList texts;
+        for (const QString &text : miss.written(kind))
+            texts << QStringLiteral("«%1»").arg(text);
+        return listed(texts);
+    };
+    QStringList words;
+    if (!miss.all(Kind::Transliterated).empty())
+        words << QStringLiteral("имя латиницей");
+    if (const size_t latin = miss.all(Kind::LatinLetter).size())
+        words << (latin == 1 ? QStringLiteral("латинская %1 в имени") : QStringLiteral("латинские %1 в имени"))
+                     .arg(quoted(Kind::LatinLetter));
+    if (const size_t capitals = miss.all(Kind::Capital).size())
+        words << (capitals == baseLetters ? QStringLiteral("имя заглавными буквами")
+                  : (capitals == 1 ? QStringLiteral("заглавная %1") : QStringLiteral("заглавные %1")).arg(quoted(Kind::Capital)));
+    for (const NearMiss::Difference &blank : miss.all(Kind::Blank)) {
+        const QString where = blank.at == 0 ? QStringLiteral("в начале")
+            : blank.at + blank.length == miss.name.size() ? QStringLiteral("в конце") : QStringLiteral("перед .txt");
+        words << (blank.length == 1 ? QStringLiteral("пробел %1") : QStringLiteral("пробелы %1")).arg(where);
+    }
+    if (!miss.all(Kind::ExtensionCase).empty())
+        words << QStringLiteral("%1 заглавными").arg(quoted(Kind::ExtensionCase));
+    if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
+        words << (extra == 1 ? QStringLiteral(".txt два раза") : QStringLiteral(".txt несколько раз"));
+    if (!miss.all(Kind::NoExtension).empty())
+        words << QStringLiteral("нет .txt");
+    return QStringLiteral("«%1» (%2)").arg(miss.name, words.join(QStringLiteral(", ")));
+}
+
+// Where the quiz looked for the file, and the files a teacher most likely meant, if any are there.
 QString notFoundReason(const QString &path)
 {
     const QFileInfo info(path);
     QString reason = QStringLiteral("программа ищет его в папке «%1»").arg(QDir::toNativeSeparators(info.absolutePath()));
     const std::vector<NearMiss> near = info.fileName() == TestFile::fileName ? nearMisses(info.absoluteDir())
                                                                              : std::vector<NearMiss>();
-    if (!near.empty())
-        reason += QStringLiteral("; там есть похожий файл «%1» — переименуйте его в «%2»").arg(near.front().name, TestFile::fileName);
+    QStringList names;
+    for (const NearMiss &miss : near)
+        names << named(miss);
+    if (names.size() == 1)
+        reason += QStringLiteral("; там есть похожий файл %1 — переименуйте его в «%2»").arg(names.front(), TestFile::fileName);
+    else if (names.size() > 1)
+        reason += QStringLiteral("; там есть похожие файлы %1 — переименуйте нужный в «%2»").arg(listed(names), TestFile::fileName);
     return reason;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -438,6 +439,96 @@ TEST(Checker, NamesTheFileToRenameWhenTheTestFileIsMissing)
     EXPECT_TRUE(Checker::format(u"тестирование.txt.txt"_s, report).contains(u"Но программа «Тестирование»"_s));
     EXPECT_TRUE(Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).nameNote.isEmpty());
 }
+
+// ---- Near misses of the quiz's name
+//
+// Each row is a folder where the test was saved under names the quiz will not
+// open. Every near miss is named with what makes it another name, so that two
+// names that look alike are never left for the teacher to tell apart; checked
+// under its own name, a near miss is told the same.
+
+struct NearMissRow
+{
+    const char *name;
+    std::vector<std::pair<QString, QString>> said; // each near miss, and why the quiz will not open it
+    QStringList others = {};                       // files beside them that are no near miss
+};
+
+void PrintTo(const NearMissRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class NearMissNames : public testing::TestWithParam<NearMissRow>
+{
+};
+
+TEST_P(NearMissNames, SayWhatDiffers)
+{
+    const NearMissRow &row = GetParam();
+    FixtureDir dir;
+    const QByteArray test = windows1251(crlfLines(exampleLines()));
+    for (const auto &[file, why] : row.said)
+        dir.write(test, file);
+    for (const QString &file : row.others)
+        dir.write(test, file);
+
+    const QString message = Checker::missingFileMessage(QDir(dir.path()));
+    QStringList named;
+    for (const QString &line : message.split(u'\n')) {
+        if (line.startsWith(u"  «"_s))
+            named << line;
+    }
+    QStringList expected;
+    for (const auto &[file, why] : row.said)
+        expected << u"  «%1» — %2."_s.arg(file, why);
+    EXPECT_EQ(named, expected) << message.toStdString();
+    for (const QString &file : row.others)
+        EXPECT_FALSE(message.contains(u'«' + file + u'»')) << message.toStdString();
+
+    for (const auto &[file, why] : row.said) {
+        const QString note = Checker::check(file).nameNote;
+        EXPECT_TRUE(note.contains(u"называется «%1» — %2."_s.arg(file, why))) << note.toStdString();
+    }
+    for (const QString &file : row.others) {
+        const QString note = Checker::check(file).nameNote;
+        EXPECT_TRUE(note.contains(u"называется «%1». "_s.arg(file))) << note.toStdString();
+    }
+}
+
+const NearMissRow nearMissRows[] = {
+    {"Transliterated", {{u"testirovanie.txt"_s, u"имя написано латиницей, а нужно русскими буквами"_s}}},
+    {"TransliteratedTxtTwice", {{u"testirovanie.txt.txt"_s, u"имя написано латиницей, а нужно русскими буквами; «.txt» в имени два раза: Windows прячет окончание «.txt», и его дописали ещё раз"_s}}},
+    {"LatinO", {{u"тестирoвание.txt"_s, u"в имени латинская «o» (7-я буква): на вид она как русская, но это другая буква"_s}}},
+    {"LatinEAndO", {{u"тeстирoвание.txt"_s,
+        u"в имени латинские «e» и «o» (буквы 2 и 7): на вид они как русские, но это другие буквы"_s}}},
+    // Counted from the first letter, past the blanks.
+    {"BlanksAndLatinO", {{u"  тестирoвание.txt"_s,
+        u"в имени латинская «o» (7-я буква): на вид она как русская, но это другая буква; "
+        "лишние пробелы в начале имени"_s}}},
+    {"BlankBeforeTxt", {{u"тестирование .txt"_s, u"лишний пробел перед «.txt»"_s}}},
+    {"BlankAtStart", {{u" тестирование.txt"_s, u"лишний пробел в начале имени"_s}}},
+    {"TxtTwice", {{u"тестирование.txt.txt"_s, u"«.txt» в имени два раза: Windows прячет окончание «.txt», и его дописали ещё раз"_s}}},
+    {"NoTxt", {{u"тестирование"_s, u"в имени нет окончания «.txt»"_s}}},
+    // Six letters are too many to count out: which they are is said.
+    {"TwoInOneFolder", {
+        {u"тecтиpoвaниe.txt"_s, u"в имени латинские «e», «c», «p», «o» и «a»: на вид они как русские, но это другие буквы"_s},
+        {u"тестирование.txt.txt"_s, u"«.txt» в имени два раза: Windows прячет окончание «.txt», и его дописали ещё раз"_s},
+    }},
+    {"NoneNear", {}, {u"тест.txt"_s, u"тестирование2.txt"_s, u"testirovanie2.txt"_s}},
+#ifndef Q_OS_WIN
+    // Linux only: names that differ in case are one file on Windows, and its
+    // names never end in a blank.
+    {"Capital", {{u"Тестирование.txt"_s, u"в имени заглавная «Т» (1-я буква), а нужны только строчные"_s}}},
+    {"CapsLockLatin", {{u"TECTИPOBAHИE.txt"_s,
+        u"в имени латинские «T», «E», «C», «P», «O», «B», «A» и «H»: на вид они как русские, но это другие буквы; "
+        "имя написано заглавными буквами, а нужны только строчные"_s}}},
+    {"TxtInCapitals", {{u"тестирование.TXT"_s, u"окончание «.TXT» написано заглавными буквами, а нужно «.txt»"_s}}},
+    {"BlankAtEnd", {{u"тестирование.txt "_s, u"лишний пробел в конце имени"_s}}},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Checker, NearMissNames, testing::ValuesIn(nearMissRows), CaseName());
 
 TEST(Checker, SaysWhereItLookedWhenNothingIsNearTheName)
 {

@@ -30,6 +30,16 @@
 
 using namespace Qt::StringLiterals;
 
+// Where GoogleTest finds it for a NearMiss, in NearMiss's namespace.
+void PrintTo(const NearMiss &miss, std::ostream *out)
+{
+    static const char *const kinds[] = {"Transliterated", "LatinLetter", "Capital", "Blank",
+                                        "ExtensionCase", "ExtensionTwice", "NoExtension"};
+    *out << '"' << miss.name.toStdString() << '"';
+    for (const NearMiss::Difference &d : miss.differences)
+        *out << ' ' << kinds[int(d.kind)] << '@' << d.at << '+' << d.length;
+}
+
 namespace {
 
 enum class Read { Field, Line };
@@ -379,46 +389,130 @@ TEST(TestFile, OpensAnotherNameWhenTold)
     EXPECT_EQ(failureOf([&] { file.ReadLine(); }).message(), u"Чтение за концом файла: другой.txt"_s);
 }
 
-// Names a teacher's save box easily makes of "тестирование.txt", and names
-// that only begin alike; the test file itself beside them is no near miss.
-#ifndef Q_OS_WIN
-// Linux only: names that differ only in case are one file on Windows.
-TEST(TestFile, FindsTheNearMissesOfItsName)
-{
-    struct Expected
-    {
-        QString name;
-        bool extensionTwice, noExtension, otherCase, latinLetters, blanks;
-    };
-    const Expected expected[] = {
-        {u" тестирование.txt"_s, false, false, false, false, true},
-        {u"TECTИPOBAHИE.txt"_s, false, false, true, true, false},
-        {u"Тестирование.txt"_s, false, false, true, false, false},
-        {u"тecтиpoвaниe.txt"_s, false, false, false, true, false},
-        {u"тестирование"_s, false, true, false, false, false},
-        {u"тестирование.TXT"_s, false, false, true, false, false},
-        {u"тестирование.txt.txt"_s, true, false, false, false, false},
-    };
-    FixtureDir dir;
-    for (const Expected &e : expected)
-        dir.write("", e.name);
-    for (const QString &other : {u"тест.txt"_s, u"тестирование2.txt"_s, u"тестирование.doc"_s, u"тестирование.txt"_s})
-        dir.write("", other);
-    QDir(dir.path()).mkdir(u"Тестирование"_s); // a folder is no file to rename
+// ---- Near misses
+//
+// Each row is a folder a teacher left without the test file: the near misses
+// found there, each with where it differs, and what the quiz's message says of
+// them. The test file itself beside them changes nothing.
 
-    const std::vector<NearMiss> found = nearMisses(QDir(dir.path()));
-    ASSERT_EQ(found.size(), std::size(expected));
-    for (size_t i = 0; i < found.size(); ++i) {
-        const Expected &e = expected[i];
-        EXPECT_EQ(found[i].name, e.name);
-        EXPECT_EQ(found[i].extensionTwice, e.extensionTwice) << e.name.toStdString();
-        EXPECT_EQ(found[i].noExtension, e.noExtension) << e.name.toStdString();
-        EXPECT_EQ(found[i].otherCase, e.otherCase) << e.name.toStdString();
-        EXPECT_EQ(found[i].latinLetters, e.latinLetters) << e.name.toStdString();
-        EXPECT_EQ(found[i].blanks, e.blanks) << e.name.toStdString();
-    }
+using Difference = NearMiss::Difference;
+using Differs = NearMiss::Difference::Kind;
+
+struct NearMissCase
+{
+    const char *name;
+    QStringList files; // a name ending in "/" is a folder
+    std::vector<NearMiss> found;
+    QString told;      // what «Файл не найден» says of them, after the folder
+};
+
+void PrintTo(const NearMissCase &c, std::ostream *out)
+{
+    *out << c.name;
 }
+
+// Each letter capital from at on, as in a name typed with Caps Lock.
+std::vector<Difference> capitals(qsizetype at, qsizetype count)
+{
+    std::vector<Difference> differences;
+    for (qsizetype i = 0; i < count; ++i)
+        differences.push_back({Differs::Capital, at + i, 1});
+    return differences;
+}
+
+class NearMisses : public testing::TestWithParam<NearMissCase>
+{
+};
+
+TEST_P(NearMisses, AreNamedWithWhereTheyDiffer)
+{
+    const NearMissCase &c = GetParam();
+    FixtureDir dir;
+    for (const QString &file : c.files) {
+        if (file.endsWith(u'/'))
+            ASSERT_TRUE(QDir(dir.path()).mkdir(file.chopped(1)));
+        else
+            dir.write("Тест\r\n", file);
+    }
+    EXPECT_EQ(nearMisses(QDir(dir.path())), c.found);
+    TestFile file;
+    EXPECT_EQ(failureOf([&] { file.Open(); }).message(),
+              u"Файл не найден: тестирование.txt (программа ищет его в папке «%1»%2)"_s
+                  .arg(QDir::toNativeSeparators(dir.path()), c.told));
+
+    dir.write("Тест\r\n");
+    EXPECT_EQ(nearMisses(QDir(dir.path())), c.found);
+}
+
+const QString renameIt = u" — переименуйте его в «тестирование.txt»"_s;
+
+const NearMissCase nearMissCases[] = {
+    {"Transliterated", {u"testirovanie.txt"_s}, {{u"testirovanie.txt"_s, {{Differs::Transliterated, 0, 12}}}},
+     u"; там есть похожий файл «testirovanie.txt» (имя латиницей)"_s + renameIt},
+    {"TransliteratedTxtTwice", {u"testirovanie.txt.txt"_s},
+     {{u"testirovanie.txt.txt"_s, {{Differs::Transliterated, 0, 12}, {Differs::ExtensionTwice, 16, 4}}}},
+     u"; там есть похожий файл «testirovanie.txt.txt» (имя латиницей, .txt два раза)"_s + renameIt},
+    // Its capital is no slip of its own: the whole name is to be typed again.
+    {"TransliteratedCapital", {u"Testirovanie.txt"_s}, {{u"Testirovanie.txt"_s, {{Differs::Transliterated, 0, 12}}}},
+     u"; там есть похожий файл «Testirovanie.txt» (имя латиницей)"_s + renameIt},
+    {"LatinO", {u"тестирoвание.txt"_s}, {{u"тестирoвание.txt"_s, {{Differs::LatinLetter, 6, 1}}}},
+     u"; там есть похожий файл «тестирoвание.txt» (латинская «o» в имени)"_s + renameIt},
+    {"LatinEAndO", {u"тeстирoвание.txt"_s},
+     {{u"тeстирoвание.txt"_s, {{Differs::LatinLetter, 1, 1}, {Differs::LatinLetter, 6, 1}}}},
+     u"; там есть похожий файл «тeстирoвание.txt» (латинские «e» и «o» в имени)"_s + renameIt},
+    {"BlankBeforeTxt", {u"тестирование .txt"_s}, {{u"тестирование .txt"_s, {{Differs::Blank, 12, 1}}}},
+     u"; там есть похожий файл «тестирование .txt» (пробел перед .txt)"_s + renameIt},
+    {"BlankAtStart", {u" тестирование.txt"_s}, {{u" тестирование.txt"_s, {{Differs::Blank, 0, 1}}}},
+     u"; там есть похожий файл « тестирование.txt» (пробел в начале)"_s + renameIt},
+    {"BlanksAtStartAndBeforeTxt", {u"  тестирование  .txt"_s},
+     {{u"  тестирование  .txt"_s, {{Differs::Blank, 0, 2}, {Differs::Blank, 14, 2}}}},
+     u"; там есть похожий файл «  тестирование  .txt» (пробелы в начале, пробелы перед .txt)"_s + renameIt},
+    {"TxtTwice", {u"тестирование.txt.txt"_s}, {{u"тестирование.txt.txt"_s, {{Differs::ExtensionTwice, 16, 4}}}},
+     u"; там есть похожий файл «тестирование.txt.txt» (.txt два раза)"_s + renameIt},
+    {"TxtThrice", {u"тестирование.txt.txt.txt"_s},
+     {{u"тестирование.txt.txt.txt"_s, {{Differs::ExtensionTwice, 16, 4}, {Differs::ExtensionTwice, 20, 4}}}},
+     u"; там есть похожий файл «тестирование.txt.txt.txt» (.txt несколько раз)"_s + renameIt},
+    {"NoTxt", {u"тестирование"_s}, {{u"тестирование"_s, {{Differs::NoExtension, 12, 0}}}},
+     u"; там есть похожий файл «тестирование» (нет .txt)"_s + renameIt},
+    {"TwoInOneFolder", {u"тестирование.txt.txt"_s, u"тecтиpoвaниe.txt"_s}, {
+        {u"тecтиpoвaниe.txt"_s, {{Differs::LatinLetter, 1, 1}, {Differs::LatinLetter, 2, 1}, {Differs::LatinLetter, 5, 1},
+                                {Differs::LatinLetter, 6, 1}, {Differs::LatinLetter, 8, 1},
+                                {Differs::LatinLetter, 11, 1}}},
+        {u"тестирование.txt.txt"_s, {{Differs::ExtensionTwice, 16, 4}}},
+    }, u"; там есть похожие файлы «тecтиpoвaниe.txt» (латинские «e», «c», «p», «o» и «a» в имени) "
+        "и «тестирование.txt.txt» (.txt два раза) — переименуйте нужный в «тестирование.txt»"_s},
+    // Names that only begin alike, and a folder.
+    {"NoneNear", {u"тест.txt"_s, u"тестирование2.txt"_s, u"тестирование.doc"_s, u"testirovanie2.txt"_s,
+                  u"тестирование.txt.txt/"_s}, {}, {}},
+#ifndef Q_OS_WIN
+    // Linux only: names that differ in case are one file on Windows, and its
+    // names never end in a blank.
+    {"Capital", {u"Тестирование.txt"_s}, {{u"Тестирование.txt"_s, {{Differs::Capital, 0, 1}}}},
+     u"; там есть похожий файл «Тестирование.txt» (заглавная «Т»)"_s + renameIt},
+    {"LatinCapital", {u"Tестирование.txt"_s},
+     {{u"Tестирование.txt"_s, {{Differs::LatinLetter, 0, 1}, {Differs::Capital, 0, 1}}}},
+     u"; там есть похожий файл «Tестирование.txt» (латинская «T» в имени, заглавная «T»)"_s + renameIt},
+    {"CapsLock", {u"ТЕСТИРОВАНИЕ.TXT"_s}, {{u"ТЕСТИРОВАНИЕ.TXT"_s, [] {
+        std::vector<Difference> differences = capitals(0, 12);
+        differences.push_back({Differs::ExtensionCase, 12, 4});
+        return differences;
+    }()}}, u"; там есть похожий файл «ТЕСТИРОВАНИЕ.TXT» (имя заглавными буквами, «.TXT» заглавными)"_s + renameIt},
+    {"TxtInCapitals", {u"тестирование.TXT"_s}, {{u"тестирование.TXT"_s, {{Differs::ExtensionCase, 12, 4}}}},
+     u"; там есть похожий файл «тестирование.TXT» («.TXT» заглавными)"_s + renameIt},
+    {"BlankAtEnd", {u"тестирование.txt "_s}, {{u"тестирование.txt "_s, {{Differs::Blank, 16, 1}}}},
+     u"; там есть похожий файл «тестирование.txt » (пробел в конце)"_s + renameIt},
+    {"CapitalAndTxtTwice", {u"Тестирование.txt.txt"_s},
+     {{u"Тестирование.txt.txt"_s, {{Differs::Capital, 0, 1}, {Differs::ExtensionTwice, 16, 4}}}},
+     u"; там есть похожий файл «Тестирование.txt.txt» (заглавная «Т», .txt два раза)"_s + renameIt},
+#else
+    // Windows: a capital makes no other name there, so only the extension differs.
+    {"CapitalAndTxtTwice", {u"Тестирование.txt.txt"_s},
+     {{u"Тестирование.txt.txt"_s, {{Differs::ExtensionTwice, 16, 4}}}},
+     u"; там есть похожий файл «Тестирование.txt.txt» (.txt два раза)"_s + renameIt},
 #endif
+};
+
+INSTANTIATE_TEST_SUITE_P(TestFile, NearMisses, testing::ValuesIn(nearMissCases), CaseName());
 
 TEST(TestFile, AsciiFirstBlockMeansWindows1251)
 {
@@ -570,7 +664,7 @@ const FailureCase failureCases[] = {
     // Windows they are the same), and a link is a file system object, not a .lnk file.
     FailureCase{"OtherNameOnly", [](const FixtureDir &d) { d.write("Тест\r\n", u"тестирование.TXT"_s); },
                 Failure::Kind::FileNotFound, u"Файл не найден: тестирование.txt (программа ищет его в папке «%1»; "
-                "там есть похожий файл «тестирование.TXT» — переименуйте его в «тестирование.txt»)"_s},
+                "там есть похожий файл «тестирование.TXT» («.TXT» заглавными) — переименуйте его в «тестирование.txt»)"_s},
     FailureCase{"DanglingLink", [](const FixtureDir &d) { QFile::link(d.path() + u"/nowhere"_s, TestFile::fileName); },
                 Failure::Kind::FileNotFound, notFound},
 #endif
