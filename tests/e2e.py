@@ -50,7 +50,7 @@ SKIPPED = 77                      # what ctest takes for a skipped test
 LINUX_ONLY = ("dangling_link", "unreadable", "title_of_64_mib", "title_then_1_gib_nul", "question_then_1_gib",
               "only_4_gib_nul", "link_to_dev_zero", "fifo_without_writer", "fifo_writer_stalls",
               "folder_unsearchable", "changed_during_test", "no_display", "dead_display", "no_session_bus",
-              "no_session_bus_no_home")
+              "no_session_bus_no_home", "no_session_bus_empty_address", "no_session_bus_runtime_dir_without_bus")
 WINE = False                      # set by --wine
 
 
@@ -260,6 +260,8 @@ CASES = {
     "dead_display":         (example_then(b""), LOAD, None),
     "no_session_bus":       (example_then(b""), None, None),
     "no_session_bus_no_home": (example_then(b""), None, None),
+    "no_session_bus_empty_address": (example_then(b""), None, None),
+    "no_session_bus_runtime_dir_without_bus": (example_then(b""), None, None),
     "commas_in_title":      (with_lines(line_1=b"," * 100000), None, None),
     "markup_and_shortcuts": (with_lines(line_1=b'"<b>bold</b>, <img src=x>"', line_2=b"&& &Alt",
                                         line_3=b"<img src=file:///etc/passwd>", line_4=b"&"), None, None),
@@ -525,6 +527,12 @@ def run(quiz_path, case, example):
             os.mkdir(env["TMPDIR"])
             env["TESTIROVANIE_E2E_MARK"] = mark.decode()
             homes = [env["HOME"], env["TMPDIR"]]
+            if case == "no_session_bus_empty_address":
+                env["DBUS_SESSION_BUS_ADDRESS"] = ""  # libdbus takes it for none
+            elif case == "no_session_bus_runtime_dir_without_bus":
+                env["XDG_RUNTIME_DIR"] = os.path.join(top, "runtime")
+                os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)  # as a session's own: usable, but no bus in it
+                homes.append(env["XDG_RUNTIME_DIR"])
             if not os.environ.get("TESTIROVANIE_WRAPPER"):
                 # Where HOME cannot be written, dbus-launch gives up and leaves nothing: only
                 # its start tells.
@@ -563,7 +571,10 @@ def run(quiz_path, case, example):
             take_whole_test(screen, form, keys)
             peak = peak_memory_mib(quiz.pid)
             screen.close(form)
-            status = quiz.wait(timeout=timeout)
+            try:
+                status = quiz.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:  # under strace, a bus the program started keeps it
+                fail("the program had not ended %d s after its window was closed" % timeout)
             if status != 0:
                 fail("exit status %d after closing the window, expected 0" % status)
         if example_peak is not None:
