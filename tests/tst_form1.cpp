@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTextOption>
 #include <QtTest>
@@ -290,6 +291,8 @@ private slots:
     void accessibleNames();
     void keyboardOrder();
     void keyboardAlone();
+    void secondClickOfADoubleClick_data();
+    void secondClickOfADoubleClick();
     void arrowsChoose_data();
     void arrowsChoose();
     void screenReaderHearsEachScreen();
@@ -787,6 +790,86 @@ void TestForm1::keyboardAlone()
     }
     QCOMPARE(shown(run.form), u"Label1 Label2 Image2"_s);
     QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
+    QVERIFY(!run.form.failure());
+}
+
+void TestForm1::secondClickOfADoubleClick_data()
+{
+    QTest::addColumn<int>("pressed"); // presses of the buttons before: 0 on Start, 1 Answer, 2 Next
+    QTest::addColumn<QString>("between"); // what comes between the first click and the last
+    QTest::addColumn<int>("gap"); // ms from the first click to the last
+    QTest::addColumn<bool>("counted"); // whether the last is a press of the button it lands on
+
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QTest::newRow("Start, a double click") << 0 << QString() << 60 << false;
+    QTest::newRow("Start, to the interval's last millisecond") << 0 << QString() << interval - 1 << false;
+    QTest::newRow("Start, the interval apart") << 0 << QString() << interval << true;
+    QTest::newRow("Start, a triple click") << 0 << u"a click"_s << 120 << false;
+    QTest::newRow("Start, an option, Answer") << 0 << u"an option"_s << 120 << true;
+    QTest::newRow("Answer, a double click") << 1 << QString() << 60 << false;
+    QTest::newRow("Answer, the interval apart") << 1 << QString() << interval << true;
+    QTest::newRow("Answer, then Next by Space") << 1 << u"Space for the last"_s << 0 << true;
+    QTest::newRow("Next, a double click") << 2 << QString() << 60 << false;
+    QTest::newRow("Next, long apart") << 2 << QString() << 3 * interval << true;
+}
+
+// The box of Start, Answer and Next clicked twice: the second click of a
+// double click on one button, which lands on the one that has just taken its
+// place, presses nothing; two clicks further apart press both. The clicks
+// reach the window as the platform gives them, at times chosen here, so Qt
+// itself tells a double click.
+void TestForm1::secondClickOfADoubleClick()
+{
+    QFETCH(int, pressed);
+    QFETCH(QString, between);
+    QFETCH(int, gap);
+    QFETCH(bool, counted);
+    Run run(quizLines(QStringList(10, u"1"_s)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    for (int n = 0; n < pressed; ++n)
+        control<QPushButton>(run.form, n % 2 ? u"Command2"_s : u"Command1"_s)->click(); // no mouse: before it all
+    const auto clickAt = [&run](QWidget *control, int time) {
+        QWindow *window = run.form.windowHandle();
+        const QPoint local = control->mapTo(&run.form, control->rect().center());
+        const QPoint global = window->mapToGlobal(local);
+        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
+        qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time);
+    };
+    QWidget *box = control(run.form, u"Command1"_s); // Command2 stands in the same box
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const int first = QTest::lastMouseTimestamp + 10 * interval; // the test's mouse clock goes on
+    QTest::lastMouseTimestamp = first + 10 * interval;
+
+    // The screen after so many presses from the title: the question and the button shown.
+    const auto after = [](int presses) {
+        return presses % 2 ? u"Вопрос %1, Ответить"_s.arg(presses / 2 + 1) : u"Вопрос %1, Дальше"_s.arg(presses / 2);
+    };
+    const auto now = [&run] {
+        const auto *next = control<QPushButton>(run.form, u"Command1"_s);
+        const auto *answer = control<QPushButton>(run.form, u"Command2"_s);
+        return caption(run.form, u"Label1"_s) + u", "_s + (next->isVisible() ? next : answer)->text();
+    };
+
+    clickAt(box, first);
+    QCOMPARE(now(), after(pressed + 1));
+    int presses = pressed + 1;
+    if (between == u"a click"_s) {
+        clickAt(box, first + gap / 2);
+    } else if (between == u"an option"_s) {
+        clickAt(option(run.form, 1), first + gap / 2);
+        QCOMPARE(checkedOption(run.form), 1);
+    }
+    if (between == u"Space for the last"_s)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    else
+        clickAt(box, first + gap);
+    presses += counted;
+    QCOMPARE(now(), after(presses));
+
+    // A click well after both counts: nothing was left half pressed.
+    clickAt(box, first + gap + 2 * interval);
+    QCOMPARE(now(), after(presses + 1));
     QVERIFY(!run.form.failure());
 }
 

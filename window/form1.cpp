@@ -9,8 +9,10 @@
 #include <QButtonGroup>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyleHints>
 
 namespace {
 
@@ -127,6 +129,8 @@ Form1::Form1(QWidget *parent)
 
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(&Form1::Command1_Click); });
     connect(Command2, &QPushButton::clicked, this, [this] { guarded(&Form1::Command2_Click); });
+    for (QWidget *control : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        control->installEventFilter(this);
 }
 
 void Form1::setUpApplication()
@@ -189,6 +193,38 @@ void Form1::Command2_Click()
     Command2->hide();
     Command1->show();
     Command1->setFocus();
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool button = watched == Command1 || watched == Command2;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // Qt gives the second press of a double click as this alone
+        // Start and Answer, Answer and Next take turns in the same box: the
+        // second click of a double click on one lands on the other, which the
+        // first has just put there, and would answer a question unseen or skip
+        // past an answer. A press of the other button within the double-click
+        // interval of the press that showed it, with no press elsewhere (an
+        // option) between, is that second click, and is dropped. The events'
+        // own times are compared, not when they are handled, which a busy
+        // moment can bunch together. Only the mouse's: a key goes to the focus,
+        // which after Start and Next is on the options and after Answer on
+        // Next, just shown and read out; so a key never presses a button the
+        // pupil has not seen, and a quick pupil's keys all count.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const QObject *other = watched == Command1 ? Command2 : Command1;
+        const quint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (button && m_lastPressed == other && press->timestamp() - m_lastPressTime < interval)
+            return true;
+        m_lastPressed = watched;
+        m_lastPressTime = press->timestamp();
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Form1::focusNextPrevChild(bool next)

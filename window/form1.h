@@ -25,6 +25,9 @@ class QPushButton;
 // loop, so it hides the window, signals failed() and waits in failure() to be
 // reported.
 //
+// Clicks pass through eventFilter: the second click of a double click, which
+// would land on the button that has just taken the first one's place, is dropped.
+//
 // To a screen reader the window is described by the test's title, the
 // question labels Option1, which takes the focus when a question appears, and
 // on the result screen the focus goes to the grade, labelled by the count of
@@ -48,6 +51,7 @@ signals:
     void failed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -67,4 +71,7 @@ private:
     QLabel *Image2 = nullptr;
     std::exception_ptr m_failure;
     bool m_inHandler = false;
+    // The control of the last mouse press that counted, and its time by the event's clock.
+    QObject *m_lastPressed = nullptr;
+    quint64 m_lastPressTime = 0;
 };
