@@ -10,8 +10,8 @@ Each case is a test file, or something in its place, or a surrounding (no
 display, no session bus), and what must follow: the whole test runs and the
 window closes with status 0, or after so many presses of the buttons a message
 names the failure and the program ends with status 1. Other cases take the
-test otherwise (double clicks) and compare the result screen with that of the
-test taken with single clicks. The message must not
+test otherwise (double clicks, the keyboard alone) and compare the result
+screen with that of the test taken with single clicks. The message must not
 close on keys pressed the moment it appears, only on one pressed a second
 later. The program runs with its data memory bounded, so that a fault that
 makes it grow cannot harm the machine; cases that give a huge file also compare
@@ -572,12 +572,33 @@ def slow_second_click(screen, form, keys):
     take_whole_test(screen, form, keys[1:], title=False)
 
 
+UNCHOSEN = 2  # question 3, whose key is 1: left as Enter on Option1 leaves it
+
+
+def keys_alone(screen, form, keys):
+    """The keyboard alone: Tab to Start; Enter, then keypad Enter, on the next
+    question by turns presses the buttons; on each question's Option1 both
+    first, which do nothing; the arrows choose; Tab goes on to Answer."""
+    screen.xdotool("windowfocus", "--sync", form.id)
+    screen.xdotool("key", "Tab")
+    for n, key in enumerate(keys):
+        enter = ("Return", "KP_Enter")[n % 2]
+        screen.xdotool("key", enter, "Return", "KP_Enter")
+        if n != UNCHOSEN:
+            screen.xdotool("key", *(["Down"] * (key - 1) if key > 1 else ["Down", "Up"]))
+        screen.xdotool("key", "Tab", enter)
+    screen.xdotool("key", "Return")
+    wait_for_result(screen, form)
+
+
 CASES.update({
     "double_click_60_ms": (example_then(b""), same_result(double_clicking(60), list), None),
     "double_click_200_ms": (example_then(b""), same_result(double_clicking(200), list), None),
     "double_click_400_ms": (example_then(b""), same_result(double_clicking(400), list), None),
     "clicks_too_slow_for_a_double_click": (example_then(b""), same_result(slow_second_click,
                                                                           lambda keys: [None] + keys[1:]), None),
+    "keys_alone_with_enter": (example_then(b""), same_result(keys_alone, lambda keys: [
+        None if n == UNCHOSEN else key for n, key in enumerate(keys)]), None),
 })
 
 

@@ -6,6 +6,7 @@
 #include "textfit.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -290,7 +291,9 @@ private slots:
     void longTextsSeenWhole();
     void accessibleNames();
     void keyboardOrder();
+    void keyboardAlone_data();
     void keyboardAlone();
+    void heldEnterPressesOnce();
     void secondClickOfADoubleClick_data();
     void secondClickOfADoubleClick();
     void arrowsChoose_data();
@@ -740,12 +743,24 @@ void TestForm1::keyboardOrder()
     QCOMPARE(order.join(u' '), u"Command1 Option1 Option2 Option3 Option4 Command2"_s);
 }
 
-// A pupil who uses no mouse: Space presses the focused button, the arrow keys
-// choose between options and Space chooses too, and the focus is always where
-// the next key is needed and visible there. It goes there straight, so that a
-// screen reader announces nothing on the way.
+void TestForm1::keyboardAlone_data()
+{
+    QTest::addColumn<int>("pressKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+// A pupil who uses no mouse: Space or Enter presses the focused button, the
+// arrow keys choose between options and Space chooses too, and the focus is
+// always where the next key is needed and visible there. It goes there
+// straight, so that a screen reader announces nothing on the way. Enter on an
+// option does nothing: no button is the window's default.
 void TestForm1::keyboardAlone()
 {
+    QFETCH(int, pressKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     const QList<int> keys{1, 2, 3, 4, 1, 2, 3, 4, 1, 2};
     QStringList keyLines;
     for (int key : keys)
@@ -759,11 +774,18 @@ void TestForm1::keyboardAlone()
     FocusChanges focus;
     const QColor highlight = command1->palette().color(QPalette::Highlight);
     QCOMPARE(Screen(run.form).at(432, 380), highlight);
+    const auto pressFocused = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(pressKey), modifiers); };
 
     for (int key : keys) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Start or Next
+        pressFocused(); // Start or Next
         QCOMPARE(QApplication::focusWidget(), option(run.form, 1));
         QCOMPARE(focus.take(), u"Option1"_s);
+        const QString question = shown(run.form);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(checkedOption(run.form), 0);
+        QCOMPARE(shown(run.form), question);
+        QCOMPARE(focus.take(), QString());
         if (key == 1)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         for (int k = 2; k <= key; ++k) {
@@ -775,12 +797,12 @@ void TestForm1::keyboardAlone()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command2"_s));
         QCOMPARE(focus.take(), u"Command2"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Answer
+        pressFocused(); // Answer
         QCOMPARE(QApplication::focusWidget(), command1);
         QCOMPARE(focus.take(), u"Command1"_s); // never the hidden Command2's neighbours
         QCOMPARE(Screen(run.form).at(432, 380), highlight);
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    pressFocused();
     QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
     QCOMPARE(focus.take(), u"Label2"_s);
     // No key does anything more, and the focus stays on the result.
@@ -791,6 +813,32 @@ void TestForm1::keyboardAlone()
     QCOMPARE(shown(run.form), u"Label1 Label2 Image2"_s);
     QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
     QVERIFY(!run.form.failure());
+}
+
+// Enter held down on Answer repeats; the button is pressed once, as the key
+// is let go, and Next, which takes the focus, not at all.
+void TestForm1::heldEnterPressesOnce()
+{
+    Run run(quizLines(QStringList(10, u"1"_s)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    control<QPushButton>(run.form, u"Command1"_s)->click();
+    control(run.form, u"Command2"_s)->setFocus(Qt::TabFocusReason);
+    const QString question = shown(run.form);
+    const auto key = [](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, u"\r"_s, repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    key(QEvent::KeyPress, false);
+    for (int n = 0; n < 5; ++n) { // a repeat comes as a release and a press, as X11 sends it
+        key(QEvent::KeyRelease, true);
+        key(QEvent::KeyPress, true);
+    }
+    QCOMPARE(shown(run.form), question);
+    key(QEvent::KeyRelease, false);
+    QCOMPARE(shown(run.form), u"Label1 Command1 Option1 Option2 Option3 Option4"_s);
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Вопрос 1"_s);
+    QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command1"_s));
 }
 
 void TestForm1::secondClickOfADoubleClick_data()

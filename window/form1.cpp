@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -220,6 +221,20 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         m_lastPressed = watched;
         m_lastPressTime = press->timestamp();
         break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // Qt's push buttons take Enter only as a dialog's default button, and
+        // this window has none. Enter works as Space does: the button goes down
+        // on the press and is pressed on the release, once, however long the
+        // key is held and repeats.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            break;
+        QKeyEvent space(key->type(), Qt::Key_Space, key->modifiers() & ~Qt::KeypadModifier, QStringLiteral(" "),
+                        key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(watched, &space);
+        return true;
     }
     default:
         break;

@@ -25,8 +25,9 @@ class QPushButton;
 // loop, so it hides the window, signals failed() and waits in failure() to be
 // reported.
 //
-// Clicks pass through eventFilter: the second click of a double click, which
-// would land on the button that has just taken the first one's place, is dropped.
+// Presses pass through eventFilter: Enter presses the focused button as Space
+// does, and the second click of a double click, which would land on the button
+// that has just taken the first one's place, is dropped.
 //
 // To a screen reader the window is described by the test's title, the
 // question labels Option1, which takes the focus when a question appears, and
