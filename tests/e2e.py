@@ -343,18 +343,32 @@ class Screen:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True)
 
-    def click(self, window, x, y, double=None):
-        """A click, or with double two clicks that many milliseconds apart. One
-        on the spot of the last waits until it cannot make a double click with it."""
+    def click(self, window, x, y, double=None, background=False):
+        """A click, or with double two clicks that many milliseconds apart; with
+        background, the xdotool process that makes them, still running. One on
+        the spot of the last waits until it cannot make a double click with it."""
         if self.last_click and self.last_click[:3] == (window.id, x, y):
             time.sleep(max(0.0, self.last_click[3] + DOUBLE_CLICK + 0.05 - time.monotonic()))
         twice = ["--repeat", 2, "--delay", double] if double is not None else []
-        self.xdotool("mousemove", "--window", window.id, x, y, "click", *twice, 1)
+        command = ["xdotool", "mousemove", "--window", window.id, x, y, "click", *twice, 1]
+        if background:
+            self.last_click = None
+            return subprocess.Popen(list(map(str, command)), env=self.env())
+        subprocess.run(list(map(str, command)), env=self.env(), check=True)
         self.last_click = (window.id, x, y, time.monotonic())
 
     def pixels(self, window, boxes):
         from Xlib import X
         return b"".join(window.get_image(*box, X.ZPixmap, 0xFFFFFFFF).data for box in boxes)
+
+    def has_keyboard(self, window):
+        """Whether the keyboard's focus is in that top-level window."""
+        focus = self.x.get_input_focus().focus
+        while hasattr(focus, "query_tree") and focus != self.root:
+            if focus == window:
+                return True
+            focus = focus.query_tree().parent
+        return False
 
     def close(self, window):
         """What a window manager's close button does: ask the window to close."""
@@ -482,11 +496,11 @@ def traces(mark, folders):
     return left, written
 
 
-def with_example(screen, example, workdir, env, use):
-    """Runs the program on the example test in a new folder; returns what
-    use(quiz, form) returns once the first frame is drawn."""
+def with_example(screen, example, workdir, env, use, make=example_then(b"")):
+    """Runs the program on the example test (or what make puts in its place) in
+    a new folder; returns what use(quiz, form) returns once the first frame is drawn."""
     os.makedirs(workdir)
-    example_then(b"")(workdir, example)
+    make(workdir, example)
     quiz = subprocess.Popen(command_for(screen), cwd=workdir, env=env, preexec_fn=limits())
     try:
         form = screen.wait("the example's window", lambda: screen.mapped("Form1"))
@@ -591,6 +605,40 @@ def keys_alone(screen, form, keys):
     wait_for_result(screen, form)
 
 
+def error_box_after_double_click(screen, example, top, env):
+    """Next double-clicked where the file ends: the message that appears has
+    the keyboard, though the second click goes where the window was. Return
+    held down from the moment it has, repeating past the half second the
+    message ignores input, does not close it; a fresh press does."""
+    def use(quiz, form):
+        screen.wait("the Answer button", press(screen, form, 0))
+        screen.wait("the Next button", press(screen, form, 1))
+        clicks = screen.click(form, *BUTTON, 200, background=True)
+        box = screen.wait("the error message", lambda: screen.mapped("Ошибка"))
+        seen = time.monotonic()
+        screen.wait("the keyboard's focus in the message", lambda: screen.has_keyboard(box))
+        early = time.monotonic() - seen
+        if early < 0.3:  # well within the time the message ignores input
+            screen.xdotool("keydown", "Return")
+            time.sleep(1.0)  # past that time, while the key repeats
+            screen.xdotool("keyup", "Return")
+            clicks.wait()
+            time.sleep(0.2)  # for the release and the last repeats to arrive
+            if quiz.poll() is not None or not screen.mapped("Ошибка"):
+                fail("Return held down as the message appeared closed it")
+        else:
+            print("note: the keyboard came %.2f s after the message; Return held down is not tried" % early)
+        clicks.wait()
+        screen.xdotool("key", "Return")
+        try:
+            status = quiz.wait(timeout=screen.timeout)
+        except subprocess.TimeoutExpired:
+            fail("a fresh Return did not close the message")
+        if status != 1:
+            fail("exit status %d after the error message, expected 1" % status)
+    with_example(screen, example, os.path.join(top, "short"), env, use, make=keep_lines(7))
+
+
 CASES.update({
     "double_click_60_ms": (example_then(b""), same_result(double_clicking(60), list), None),
     "double_click_200_ms": (example_then(b""), same_result(double_clicking(200), list), None),
@@ -599,6 +647,7 @@ CASES.update({
                                                                           lambda keys: [None] + keys[1:]), None),
     "keys_alone_with_enter": (example_then(b""), same_result(keys_alone, lambda keys: [
         None if n == UNCHOSEN else key for n, key in enumerate(keys)]), None),
+    "error_box_after_double_click": (nothing, error_box_after_double_click, None),
 })
 
 
