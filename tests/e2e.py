@@ -9,7 +9,9 @@ usage: e2e.py [--wine] --list
 Each case is a test file, or something in its place, or a surrounding (no
 display, no session bus), and what must follow: the whole test runs and the
 window closes with status 0, or after so many presses of the buttons a message
-names the failure and the program ends with status 1. The message must not
+names the failure and the program ends with status 1. Other cases take the
+test otherwise (double clicks, the keyboard alone) and compare the result
+screen with that of the test taken with single clicks. The message must not
 close on keys pressed the moment it appears, only on one pressed a second
 later. The program runs with its data memory bounded, so that a fault that
 makes it grow cannot harm the machine; cases that give a huge file also compare
@@ -45,12 +47,19 @@ MIB = 1024 * 1024
 GIB = 1024 * MIB
 DATA_LIMIT = 1 * GIB              # the program's data memory, far above what it needs
 SKIPPED = 77                      # what ctest takes for a skipped test
+# The longest double-click interval the tests give the program (Windows'
+# default; Qt's own is 0.4 s). A click on the spot of the last within it is the
+# second click of a double click, which the program drops on its buttons.
+DOUBLE_CLICK = 0.5
+# What tells Qt which desktop's settings to follow.
+DESKTOP_SETTINGS = ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
+                    "GNOME_DESKTOP_SESSION_ID", "QT_QPA_PLATFORMTHEME")
 # Linux only: links, permissions, pipes and devices, displays and D-Bus, and
 # files of gigabytes, which Wine passes through far too slowly to be worth it.
 LINUX_ONLY = ("dangling_link", "unreadable", "title_of_64_mib", "title_then_1_gib_nul", "question_then_1_gib",
               "only_4_gib_nul", "link_to_dev_zero", "fifo_without_writer", "fifo_writer_stalls",
               "folder_unsearchable", "changed_during_test", "no_display", "dead_display", "no_session_bus",
-              "no_session_bus_no_home")
+              "no_session_bus_no_home", "no_session_bus_empty_address", "no_session_bus_runtime_dir_without_bus")
 WINE = False                      # set by --wine
 
 
@@ -260,6 +269,8 @@ CASES = {
     "dead_display":         (example_then(b""), LOAD, None),
     "no_session_bus":       (example_then(b""), None, None),
     "no_session_bus_no_home": (example_then(b""), None, None),
+    "no_session_bus_empty_address": (example_then(b""), None, None),
+    "no_session_bus_runtime_dir_without_bus": (example_then(b""), None, None),
     "commas_in_title":      (with_lines(line_1=b"," * 100000), None, None),
     "markup_and_shortcuts": (with_lines(line_1=b'"<b>bold</b>, <img src=x>"', line_2=b"&& &Alt",
                                         line_3=b"<img src=file:///etc/passwd>", line_4=b"&"), None, None),
@@ -294,11 +305,14 @@ class Screen:
         self.timeout = timeout
         self.x = display.Display(display_name)
         self.root = self.x.screen().root
+        self.last_click = None  # the window, the spot and the time of the last click
 
     def env(self):
         if WINE:  # Qt's Windows platform, drawing through Wine's X11 driver
             return dict(os.environ, DISPLAY=self.display_name)
-        return dict(os.environ, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb")
+        # No desktop's settings (its double-click interval among them): Qt's own.
+        env = {name: value for name, value in os.environ.items() if name not in DESKTOP_SETTINGS}
+        return dict(env, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb")
 
     def wait(self, what, condition):
         return wait_until(what, condition, self.timeout)
@@ -329,8 +343,32 @@ class Screen:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True)
 
-    def click(self, window, x, y):
-        self.xdotool("mousemove", "--window", window.id, x, y, "click", "1")
+    def click(self, window, x, y, double=None, background=False):
+        """A click, or with double two clicks that many milliseconds apart; with
+        background, the xdotool process that makes them, still running. One on
+        the spot of the last waits until it cannot make a double click with it."""
+        if self.last_click and self.last_click[:3] == (window.id, x, y):
+            time.sleep(max(0.0, self.last_click[3] + DOUBLE_CLICK + 0.05 - time.monotonic()))
+        twice = ["--repeat", 2, "--delay", double] if double is not None else []
+        command = ["xdotool", "mousemove", "--window", window.id, x, y, "click", *twice, 1]
+        if background:
+            self.last_click = None
+            return subprocess.Popen(list(map(str, command)), env=self.env())
+        subprocess.run(list(map(str, command)), env=self.env(), check=True)
+        self.last_click = (window.id, x, y, time.monotonic())
+
+    def pixels(self, window, boxes):
+        from Xlib import X
+        return b"".join(window.get_image(*box, X.ZPixmap, 0xFFFFFFFF).data for box in boxes)
+
+    def has_keyboard(self, window):
+        """Whether the keyboard's focus is in that top-level window."""
+        focus = self.x.get_input_focus().focus
+        while hasattr(focus, "query_tree") and focus != self.root:
+            if focus == window:
+                return True
+            focus = focus.query_tree().parent
+        return False
 
     def close(self, window):
         """What a window manager's close button does: ask the window to close."""
@@ -349,9 +387,10 @@ def peak_memory_mib(pid):
     fail("no peak memory for the program")
 
 
-def press(screen, form, presses_done):
-    """Presses Start/Next or Answer; True once the screen shows its effect."""
-    screen.click(form, *BUTTON)
+def press(screen, form, presses_done, double=None):
+    """Presses Start/Next or Answer (or double-clicks it, see Screen.click);
+    True once the screen shows the effect of one press."""
+    screen.click(form, *BUTTON, double)
     answering = presses_done % 2 == 1
     if answering:
         return lambda: screen.pixel(form, *BUTTON_FACE) == FACE
@@ -385,15 +424,24 @@ def expect_error_message(screen, quiz):
     return peak
 
 
-def take_whole_test(screen, form, keys):
-    if screen.pixel(form, *IMAGE_CENTRE) == GREY:
+def take_whole_test(screen, form, keys, double=None, title=True):
+    """Clicks through the questions that are left, choosing the option of each
+    key (none for None); Start and Next are double-clicked when double is given
+    (see Screen.click). Ends on the result screen."""
+    if title and screen.pixel(form, *IMAGE_CENTRE) == GREY:
         fail("the title screen shows no picture")
     for key in keys:
-        screen.wait("the Answer button", press(screen, form, 0))
-        # Far to the right of the option's caption: the whole box takes the click.
-        screen.click(form, 400, OPTION_TOPS[key - 1] + 25)
+        screen.wait("the Answer button" + (", not pressed by the second click" if double else ""),
+                    press(screen, form, 0, double))
+        if key is not None:
+            # Far to the right of the option's caption: the whole box takes the click.
+            screen.click(form, 400, OPTION_TOPS[key - 1] + 25)
         screen.wait("the Next button", press(screen, form, 1))
-    screen.click(form, *BUTTON)
+    screen.click(form, *BUTTON, double)
+    wait_for_result(screen, form)
+
+
+def wait_for_result(screen, form):
     screen.wait("the result screen", lambda: screen.pixel(form, *BUTTON_FACE) == GREY)
     if screen.pixel(form, *IMAGE_CENTRE) == GREY:
         fail("the result screen shows no picture")
@@ -448,19 +496,159 @@ def traces(mark, folders):
     return left, written
 
 
-def take_whole_example(screen, example, workdir):
-    """The example test taken whole; the program's peak memory at the result."""
+def with_example(screen, example, workdir, env, use, make=example_then(b"")):
+    """Runs the program on the example test (or what make puts in its place) in
+    a new folder; returns what use(quiz, form) returns once the first frame is drawn."""
     os.makedirs(workdir)
-    example_then(b"")(workdir, example)
-    quiz = subprocess.Popen(command_for(screen), cwd=workdir, env=screen.env(), preexec_fn=limits())
+    make(workdir, example)
+    quiz = subprocess.Popen(command_for(screen), cwd=workdir, env=env, preexec_fn=limits())
     try:
         form = screen.wait("the example's window", lambda: screen.mapped("Form1"))
         screen.wait("the example's first frame", lambda: screen.pixel(form, *BUTTON_FACE) == FACE)
-        take_whole_test(screen, form, [int(l) for l in example_lines(example)[6::6]])
-        return peak_memory_mib(quiz.pid)
+        return use(quiz, form)
     finally:
         quiz.kill()
         quiz.wait()
+
+
+def take_whole_example(screen, example, workdir):
+    """The example test taken whole; the program's peak memory at the result."""
+    def use(quiz, form):
+        take_whole_test(screen, form, example_keys(example))
+        return peak_memory_mib(quiz.pid)
+    return with_example(screen, example, workdir, screen.env(), use)
+
+
+def example_keys(example):
+    return [int(l) for l in example_lines(example)[6::6]]
+
+
+# --- what the pupil meant: the result drawn, compared with a test taken plainly -----
+
+RESULT_BOXES = ((72, 24, 497, 73), (424, 136, 209, 49))  # Label1 and Label2: the count and the grade
+SLOW = 1000  # ms between two clicks: further apart than any double click (Windows allows up to 900)
+
+
+def result_drawn(screen, example, workdir, env, take):
+    """The count and the grade as drawn after take(form) has taken the example test."""
+    def use(quiz, form):
+        take(form)
+        return screen.pixels(form, RESULT_BOXES)
+    return with_example(screen, example, workdir, env, use)
+
+
+def windows_double_click(env, top):
+    """The environment with Windows' double-click interval, 500 ms, set as KDE
+    sets it for Qt programs; under Wine it is Windows' own already."""
+    if WINE:
+        return env
+    config = os.path.join(top, "config")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "kdeglobals"), "w") as f:
+        f.write("[KDE]\nDoubleClickInterval=500\n")
+    return dict(env, XDG_CURRENT_DESKTOP="KDE", KDE_SESSION_VERSION="5", XDG_CONFIG_HOME=config)
+
+
+def same_result(take, scored):
+    """A case: the example test taken by take(screen, form, keys) ends on the
+    screen of one taken with single clicks on the options scored(keys) (None:
+    no option). That screen in turn must differ from one taken with another
+    answer wrong, or the comparison could not tell."""
+    def case(screen, example, top, env):
+        env = windows_double_click(env, top)
+        keys = example_keys(example)
+        answers = scored(keys)
+        wrong = list(answers)
+        first = next(n for n, a in enumerate(answers) if a is not None)
+        wrong[first] = answers[first] % 4 + 1
+
+        def drawn(name, take):
+            return result_drawn(screen, example, os.path.join(top, name), env, take)
+        expected = drawn("plain", lambda form: take_whole_test(screen, form, answers))
+        if drawn("wrong", lambda form: take_whole_test(screen, form, wrong)) == expected:
+            fail("the result screen looks the same with one answer wrong: the comparison tells nothing")
+        got = drawn("taken", lambda form: take(screen, form, keys))
+        if got != expected:
+            fail("the result differs from the test taken with single clicks on %s" % answers)
+    return case
+
+
+def double_clicking(delay):
+    """Start and every Next double-clicked: the second click lands on Answer, or on Next."""
+    return lambda screen, form, keys: take_whole_test(screen, form, keys, double=delay)
+
+
+def slow_second_click(screen, form, keys):
+    """Two clicks on Start too far apart for a double click: the second is a press of Answer."""
+    screen.click(form, *BUTTON, SLOW)
+    screen.wait("question 1 answered by the second click",
+                lambda: screen.pixel(form, *IMAGE_CENTRE) == GREY and screen.pixel(form, *BUTTON_FACE) == FACE)
+    take_whole_test(screen, form, keys[1:], title=False)
+
+
+UNCHOSEN = 2  # question 3, whose key is 1: left as Enter on Option1 leaves it
+
+
+def keys_alone(screen, form, keys):
+    """The keyboard alone: Tab to Start; Enter, then keypad Enter, on the next
+    question by turns presses the buttons; on each question's Option1 both
+    first, which do nothing; the arrows choose; Tab goes on to Answer."""
+    screen.xdotool("windowfocus", "--sync", form.id)
+    screen.xdotool("key", "Tab")
+    for n, key in enumerate(keys):
+        enter = ("Return", "KP_Enter")[n % 2]
+        screen.xdotool("key", enter, "Return", "KP_Enter")
+        if n != UNCHOSEN:
+            screen.xdotool("key", *(["Down"] * (key - 1) if key > 1 else ["Down", "Up"]))
+        screen.xdotool("key", "Tab", enter)
+    screen.xdotool("key", "Return")
+    wait_for_result(screen, form)
+
+
+def error_box_after_double_click(screen, example, top, env):
+    """Next double-clicked where the file ends: the message that appears has
+    the keyboard, though the second click goes where the window was. Return
+    held down from the moment it has, repeating past the half second the
+    message ignores input, does not close it; a fresh press does."""
+    def use(quiz, form):
+        screen.wait("the Answer button", press(screen, form, 0))
+        screen.wait("the Next button", press(screen, form, 1))
+        clicks = screen.click(form, *BUTTON, 200, background=True)
+        box = screen.wait("the error message", lambda: screen.mapped("Ошибка"))
+        seen = time.monotonic()
+        screen.wait("the keyboard's focus in the message", lambda: screen.has_keyboard(box))
+        early = time.monotonic() - seen
+        if early < 0.3:  # well within the time the message ignores input
+            screen.xdotool("keydown", "Return")
+            time.sleep(1.0)  # past that time, while the key repeats
+            screen.xdotool("keyup", "Return")
+            clicks.wait()
+            time.sleep(0.2)  # for the release and the last repeats to arrive
+            if quiz.poll() is not None or not screen.mapped("Ошибка"):
+                fail("Return held down as the message appeared closed it")
+        else:
+            print("note: the keyboard came %.2f s after the message; Return held down is not tried" % early)
+        clicks.wait()
+        screen.xdotool("key", "Return")
+        try:
+            status = quiz.wait(timeout=screen.timeout)
+        except subprocess.TimeoutExpired:
+            fail("a fresh Return did not close the message")
+        if status != 1:
+            fail("exit status %d after the error message, expected 1" % status)
+    with_example(screen, example, os.path.join(top, "short"), env, use, make=keep_lines(7))
+
+
+CASES.update({
+    "double_click_60_ms": (example_then(b""), same_result(double_clicking(60), list), None),
+    "double_click_200_ms": (example_then(b""), same_result(double_clicking(200), list), None),
+    "double_click_400_ms": (example_then(b""), same_result(double_clicking(400), list), None),
+    "clicks_too_slow_for_a_double_click": (example_then(b""), same_result(slow_second_click,
+                                                                          lambda keys: [None] + keys[1:]), None),
+    "keys_alone_with_enter": (example_then(b""), same_result(keys_alone, lambda keys: [
+        None if n == UNCHOSEN else key for n, key in enumerate(keys)]), None),
+    "error_box_after_double_click": (nothing, error_box_after_double_click, None),
+})
 
 
 def command_for(screen):
@@ -510,6 +698,9 @@ def run(quiz_path, case, example):
             else:
                 env["DISPLAY"] = ":65000"  # no server there, and none of ours starts so high
             return run_without_display(command, workdir, env)
+        if callable(presses):  # a case that runs the program itself
+            presses(screen, example, top, env)
+            return 0
         mark = ("quiz-e2e-%d" % os.getpid()).encode()
         homes = []
         if case.startswith("no_session_bus"):
@@ -525,6 +716,12 @@ def run(quiz_path, case, example):
             os.mkdir(env["TMPDIR"])
             env["TESTIROVANIE_E2E_MARK"] = mark.decode()
             homes = [env["HOME"], env["TMPDIR"]]
+            if case == "no_session_bus_empty_address":
+                env["DBUS_SESSION_BUS_ADDRESS"] = ""  # libdbus takes it for none
+            elif case == "no_session_bus_runtime_dir_without_bus":
+                env["XDG_RUNTIME_DIR"] = os.path.join(top, "runtime")
+                os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)  # as a session's own: usable, but no bus in it
+                homes.append(env["XDG_RUNTIME_DIR"])
             if not os.environ.get("TESTIROVANIE_WRAPPER"):
                 # Where HOME cannot be written, dbus-launch gives up and leaves nothing: only
                 # its start tells.
@@ -563,7 +760,10 @@ def run(quiz_path, case, example):
             take_whole_test(screen, form, keys)
             peak = peak_memory_mib(quiz.pid)
             screen.close(form)
-            status = quiz.wait(timeout=timeout)
+            try:
+                status = quiz.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:  # under strace, a bus the program started keeps it
+                fail("the program had not ended %d s after its window was closed" % timeout)
             if status != 0:
                 fail("exit status %d after closing the window, expected 0" % status)
         if example_peak is not None:

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QtTest>
 
 #include <new>
@@ -20,6 +21,9 @@ private slots:
     void oneModalAlertWithOneButton();
     void inputAsItAppearsDoesNotCloseIt_data();
     void inputAsItAppearsDoesNotCloseIt();
+    void keyHeldDownDoesNotCloseIt_data();
+    void keyHeldDownDoesNotCloseIt();
+    void takesTheKeyboardBack();
 };
 
 void TestErrorReport::messages_data()
@@ -54,6 +58,7 @@ void TestErrorReport::oneModalAlertWithOneButton()
     QCOMPARE(report.icon(), QMessageBox::Critical);
     QCOMPARE(report.buttons().size(), 1);
     QCOMPARE(report.standardButton(report.buttons().first()), QMessageBox::Ok);
+    QCOMPARE(report.buttons().first()->text(), u"\u041E\u041A"_s); // «ОК» in Cyrillic letters
     report.open();
     QVERIFY(report.isModal());
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&report);
@@ -112,6 +117,65 @@ void TestErrorReport::inputAsItAppearsDoesNotCloseIt()
     give();
     QVERIFY(!report.isVisible());
     QCOMPARE(report.result(), int(QMessageBox::Ok));
+}
+
+void TestErrorReport::keyHeldDownDoesNotCloseIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers();
+}
+
+// A key pressed as the box appears and held down repeats once the button
+// takes input; it closes the box only let go and pressed again.
+void TestErrorReport::keyHeldDownDoesNotCloseIt()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    ErrorReport report(std::make_exception_ptr(std::bad_alloc()));
+    const auto send = [&](QEvent::Type type, bool repeat) { // to where the box's keys go once it has them
+        QKeyEvent event(type, key, modifiers, QString(), repeat);
+        QApplication::sendEvent(report.focusWidget() ? report.focusWidget() : &report, &event);
+    };
+    report.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    send(QEvent::KeyPress, false);
+    QTRY_VERIFY_WITH_TIMEOUT(report.button(QMessageBox::Ok)->isEnabled(), 5000);
+    for (int n = 0; n < 5; ++n) { // a repeat comes as a release and a press, as X11 sends it
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QVERIFY(report.isVisible());
+    send(QEvent::KeyPress, false);
+    send(QEvent::KeyRelease, false);
+    QVERIFY(!report.isVisible());
+}
+
+// The box takes the keyboard as it appears, and once more as its button
+// takes input: a click meanwhile (the second of a double click, where the
+// window was) may have given it to another window, the desktop say.
+void TestErrorReport::takesTheKeyboardBack()
+{
+#ifdef Q_OS_WIN
+    QSKIP("under Wine the tests share one screen with no window manager; which window is active is the other tests' too");
+#endif
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    ErrorReport report(std::make_exception_ptr(std::bad_alloc()));
+    report.open();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &report, 5000);
+    QVERIFY(!report.button(QMessageBox::Ok)->isEnabled());
+    elsewhere.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &elsewhere, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(report.button(QMessageBox::Ok)->isEnabled(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &report, 5000);
+    QCOMPARE(QApplication::focusWidget(), report.button(QMessageBox::Ok));
 }
 
 QTEST_MAIN(TestErrorReport)

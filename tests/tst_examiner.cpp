@@ -130,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Examiner, Keys, testing::Values(
     KeyCase{"OptionFour", u"4"_s, 4, 1},
     KeyCase{"OtherOption", u"3"_s, 2, 0},
     KeyCase{"NothingSelected", u"3"_s, {}, 0},
+    // Nothing selected and a key that names no option: no match of two nothings.
+    KeyCase{"NothingSelectedBlankKey", u""_s, {}, 0},
+    KeyCase{"NothingSelectedKeyWithFullStop", u"1."_s, {}, 0},
+    KeyCase{"NothingSelectedLetterKey", u"a"_s, {}, 0},
     KeyCase{"BlanksAroundKeyAreDropped", u" 1 "_s, 1, 1},
     KeyCase{"QuotedKey", u"\"1\""_s, 1, 1},
     KeyCase{"LeadingZero", u"01"_s, 1, 0},

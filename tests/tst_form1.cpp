@@ -6,10 +6,12 @@
 #include "textfit.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QTextOption>
@@ -326,7 +328,11 @@ private slots:
     void longTextsSeenWhole();
     void accessibleNames();
     void keyboardOrder();
+    void keyboardAlone_data();
     void keyboardAlone();
+    void heldEnterPressesOnce();
+    void secondClickOfADoubleClick_data();
+    void secondClickOfADoubleClick();
     void arrowsChoose_data();
     void arrowsChoose();
     void screenReaderHearsEachScreen();
@@ -801,12 +807,24 @@ void TestForm1::keyboardOrder()
     QCOMPARE(order.join(u' '), u"Command1 Option1 Option2 Option3 Option4 Command2"_s);
 }
 
-// A pupil who uses no mouse: Space presses the focused button, the arrow keys
-// choose between options and Space chooses too, and the focus is always where
-// the next key is needed and visible there. It goes there straight, so that a
-// screen reader announces nothing on the way.
+void TestForm1::keyboardAlone_data()
+{
+    QTest::addColumn<int>("pressKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+// A pupil who uses no mouse: Space or Enter presses the focused button, the
+// arrow keys choose between options and Space chooses too, and the focus is
+// always where the next key is needed and visible there. It goes there
+// straight, so that a screen reader announces nothing on the way. Enter on an
+// option does nothing: no button is the window's default.
 void TestForm1::keyboardAlone()
 {
+    QFETCH(int, pressKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     const QList<int> keys{1, 2, 3, 4, 1, 2, 3, 4, 1, 2};
     QStringList keyLines;
     for (int key : keys)
@@ -820,11 +838,18 @@ void TestForm1::keyboardAlone()
     FocusChanges focus;
     const QColor highlight = command1->palette().color(QPalette::Highlight);
     QCOMPARE(Screen(run.form).at(432, 380), highlight);
+    const auto pressFocused = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(pressKey), modifiers); };
 
     for (int key : keys) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Start or Next
+        pressFocused(); // Start or Next
         QCOMPARE(QApplication::focusWidget(), option(run.form, 1));
         QCOMPARE(focus.take(), u"Option1"_s);
+        const QString question = shown(run.form);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(checkedOption(run.form), 0);
+        QCOMPARE(shown(run.form), question);
+        QCOMPARE(focus.take(), QString());
         if (key == 1)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         for (int k = 2; k <= key; ++k) {
@@ -836,12 +861,12 @@ void TestForm1::keyboardAlone()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command2"_s));
         QCOMPARE(focus.take(), u"Command2"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Answer
+        pressFocused(); // Answer
         QCOMPARE(QApplication::focusWidget(), command1);
         QCOMPARE(focus.take(), u"Command1"_s); // never the hidden Command2's neighbours
         QCOMPARE(Screen(run.form).at(432, 380), highlight);
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    pressFocused();
     QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
     QCOMPARE(focus.take(), u"Label2"_s);
     // No key does anything more, and the focus stays on the result.
@@ -851,6 +876,112 @@ void TestForm1::keyboardAlone()
     }
     QCOMPARE(shown(run.form), u"Label1 Label2 Image2"_s);
     QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
+    QVERIFY(!run.form.failure());
+}
+
+// Enter held down on Answer repeats; the button is pressed once, as the key
+// is let go, and Next, which takes the focus, not at all.
+void TestForm1::heldEnterPressesOnce()
+{
+    Run run(quizLines(QStringList(10, u"1"_s)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    control<QPushButton>(run.form, u"Command1"_s)->click();
+    control(run.form, u"Command2"_s)->setFocus(Qt::TabFocusReason);
+    const QString question = shown(run.form);
+    const auto key = [](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, u"\r"_s, repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    key(QEvent::KeyPress, false);
+    for (int n = 0; n < 5; ++n) { // a repeat comes as a release and a press, as X11 sends it
+        key(QEvent::KeyRelease, true);
+        key(QEvent::KeyPress, true);
+    }
+    QCOMPARE(shown(run.form), question);
+    key(QEvent::KeyRelease, false);
+    QCOMPARE(shown(run.form), u"Label1 Command1 Option1 Option2 Option3 Option4"_s);
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Вопрос 1"_s);
+    QCOMPARE(QApplication::focusWidget(), control(run.form, u"Command1"_s));
+}
+
+void TestForm1::secondClickOfADoubleClick_data()
+{
+    QTest::addColumn<int>("pressed"); // presses of the buttons before: 0 on Start, 1 Answer, 2 Next
+    QTest::addColumn<QString>("between"); // what comes between the first click and the last
+    QTest::addColumn<int>("gap"); // ms from the first click to the last
+    QTest::addColumn<bool>("counted"); // whether the last is a press of the button it lands on
+
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QTest::newRow("Start, a double click") << 0 << QString() << 60 << false;
+    QTest::newRow("Start, to the interval's last millisecond") << 0 << QString() << interval - 1 << false;
+    QTest::newRow("Start, the interval apart") << 0 << QString() << interval << true;
+    QTest::newRow("Start, a triple click") << 0 << u"a click"_s << 120 << false;
+    QTest::newRow("Start, an option, Answer") << 0 << u"an option"_s << 120 << true;
+    QTest::newRow("Answer, a double click") << 1 << QString() << 60 << false;
+    QTest::newRow("Answer, the interval apart") << 1 << QString() << interval << true;
+    QTest::newRow("Answer, then Next by Space") << 1 << u"Space for the last"_s << 0 << true;
+    QTest::newRow("Next, a double click") << 2 << QString() << 60 << false;
+    QTest::newRow("Next, long apart") << 2 << QString() << 3 * interval << true;
+}
+
+// The box of Start, Answer and Next clicked twice: the second click of a
+// double click on one button, which lands on the one that has just taken its
+// place, presses nothing; two clicks further apart press both. The clicks
+// reach the window as the platform gives them, at times chosen here, so Qt
+// itself tells a double click.
+void TestForm1::secondClickOfADoubleClick()
+{
+    QFETCH(int, pressed);
+    QFETCH(QString, between);
+    QFETCH(int, gap);
+    QFETCH(bool, counted);
+    Run run(quizLines(QStringList(10, u"1"_s)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    for (int n = 0; n < pressed; ++n)
+        control<QPushButton>(run.form, n % 2 ? u"Command2"_s : u"Command1"_s)->click(); // no mouse: before it all
+    const auto clickAt = [&run](QWidget *control, int time) {
+        QWindow *window = run.form.windowHandle();
+        const QPoint local = control->mapTo(&run.form, control->rect().center());
+        const QPoint global = window->mapToGlobal(local);
+        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
+        qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time);
+    };
+    QWidget *box = control(run.form, u"Command1"_s); // Command2 stands in the same box
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const int first = QTest::lastMouseTimestamp + 10 * interval; // the test's mouse clock goes on
+    QTest::lastMouseTimestamp = first + 10 * interval;
+
+    // The screen after so many presses from the title: the question and the button shown.
+    const auto after = [](int presses) {
+        return presses % 2 ? u"Вопрос %1, Ответить"_s.arg(presses / 2 + 1) : u"Вопрос %1, Дальше"_s.arg(presses / 2);
+    };
+    const auto now = [&run] {
+        const auto *next = control<QPushButton>(run.form, u"Command1"_s);
+        const auto *answer = control<QPushButton>(run.form, u"Command2"_s);
+        return caption(run.form, u"Label1"_s) + u", "_s + (next->isVisible() ? next : answer)->text();
+    };
+
+    clickAt(box, first);
+    QCOMPARE(now(), after(pressed + 1));
+    int presses = pressed + 1;
+    if (between == u"a click"_s) {
+        clickAt(box, first + gap / 2);
+    } else if (between == u"an option"_s) {
+        clickAt(option(run.form, 1), first + gap / 2);
+        QCOMPARE(checkedOption(run.form), 1);
+    }
+    if (between == u"Space for the last"_s)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    else
+        clickAt(box, first + gap);
+    presses += counted;
+    QCOMPARE(now(), after(presses));
+
+    // A click well after both counts: nothing was left half pressed.
+    clickAt(box, first + gap + 2 * interval);
+    QCOMPARE(now(), after(presses + 1));
     QVERIFY(!run.form.failure());
 }
 

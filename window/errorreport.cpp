@@ -3,8 +3,9 @@
 #include "failure.h"
 #include "testfile.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <new>
@@ -12,7 +13,10 @@
 ErrorReport::ErrorReport(std::exception_ptr failure, QWidget *parent)
     : QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), messageFor(failure), QMessageBox::Ok, parent)
 {
-    button(QMessageBox::Ok)->setEnabled(false);
+    QAbstractButton *ok = button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("ОК")); // in Cyrillic letters, as a Russian Windows writes it
+    ok->setEnabled(false);
+    ok->installEventFilter(this);
 }
 
 QString ErrorReport::messageFor(std::exception_ptr failure)
@@ -28,9 +32,21 @@ QString ErrorReport::messageFor(std::exception_ptr failure)
     }
 }
 
+bool ErrorReport::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key that repeats has been held down since before the button took input,
+    // or it would have closed the box at its first press.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->isAutoRepeat())
+        return true;
+    return QMessageBox::eventFilter(watched, event);
+}
+
 void ErrorReport::showEvent(QShowEvent *event)
 {
     QMessageBox::showEvent(event);
+    // The window that had the keyboard is gone: the box takes it, in front.
+    activateWindow();
+    raise();
     if (!m_waiting && !button(QMessageBox::Ok)->isEnabled()) {
         m_waiting = true;
         QTimer::singleShot(inputDelay, this, &ErrorReport::takeInput);
@@ -46,4 +62,7 @@ void ErrorReport::takeInput()
     ok->setEnabled(true);
     setDefaultButton(QMessageBox::Ok);
     ok->setFocus();
+    // Once more, where the platform lets it: a click meanwhile (the second of
+    // a double click, where the window was) may have given it to the desktop.
+    activateWindow();
 }

@@ -6,10 +6,12 @@
 #include <exception>
 
 // The program's single error report: one modal box with the critical icon, one
-// OK button and a Russian sentence that names the failure and the test file;
+// button «ОК» and a Russian sentence that names the failure and the test file;
 // screen readers announce it as an alert. Keys and clicks already on their way
 // when it appears (a pupil typing ahead, the second click of a double click)
-// must not close it unread, so its button takes input only after a moment.
+// must not close it unread, so its button takes input only after a moment, and
+// a key held down since then does not close it until pressed again. It takes
+// the keyboard wherever the last click went.
 class ErrorReport : public QMessageBox
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
     static QString messageFor(std::exception_ptr failure);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyleHints>
 
 namespace {
 
@@ -128,6 +131,8 @@ Form1::Form1(const QString &testFile, QWidget *parent)
 
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(&Form1::Command1_Click); });
     connect(Command2, &QPushButton::clicked, this, [this] { guarded(&Form1::Command2_Click); });
+    for (QWidget *control : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        control->installEventFilter(this);
 }
 
 void Form1::setUpApplication()
@@ -237,6 +242,52 @@ void Form1::press()
     case View::Result:
         break;
     }
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool button = watched == Command1 || watched == Command2;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // Qt gives the second press of a double click as this alone
+        // Start and Answer, Answer and Next take turns in the same box: the
+        // second click of a double click on one lands on the other, which the
+        // first has just put there, and would answer a question unseen or skip
+        // past an answer. A press of the other button within the double-click
+        // interval of the press that showed it, with no press elsewhere (an
+        // option) between, is that second click, and is dropped. The events'
+        // own times are compared, not when they are handled, which a busy
+        // moment can bunch together. Only the mouse's: a key goes to the focus,
+        // which after Start and Next is on the options and after Answer on
+        // Next, just shown and read out; so a key never presses a button the
+        // pupil has not seen, and a quick pupil's keys all count.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const QObject *other = watched == Command1 ? Command2 : Command1;
+        const quint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (button && m_lastPressed == other && press->timestamp() - m_lastPressTime < interval)
+            return true;
+        m_lastPressed = watched;
+        m_lastPressTime = press->timestamp();
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // Qt's push buttons take Enter only as a dialog's default button, and
+        // this window has none. Enter works as Space does: the button goes down
+        // on the press and is pressed on the release, once, however long the
+        // key is held and repeats.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            break;
+        QKeyEvent space(key->type(), Qt::Key_Space, key->modifiers() & ~Qt::KeypadModifier, QStringLiteral(" "),
+                        key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(watched, &space);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Form1::focusNextPrevChild(bool next)

@@ -27,6 +27,10 @@ class QPushButton;
 // loop, so it hides the window, signals failed() and waits in failure() to be
 // reported.
 //
+// Presses pass through eventFilter: Enter presses the focused button as Space
+// does, and the second click of a double click, which would land on the button
+// that has just taken the first one's place, is dropped.
+//
 // To a screen reader the window is described by the test's title, the
 // question labels Option1, which takes the focus when a question appears, and
 // on the result screen the focus goes to the grade, labelled by the count of
@@ -73,6 +77,7 @@ signals:
     void failed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -92,4 +97,7 @@ private:
     QLabel *Image2 = nullptr;
     std::exception_ptr m_failure;
     bool m_inHandler = false;
+    // The control of the last mouse press that counted, and its time by the event's clock.
+    QObject *m_lastPressed = nullptr;
+    quint64 m_lastPressTime = 0;
 };
