@@ -411,7 +411,9 @@ void PrintTo(const NearMissCase &c, std::ostream *out)
     *out << c.name;
 }
 
-// Each letter capital from at on, as in a name typed with Caps Lock.
+#ifndef Q_OS_WIN
+// Each letter capital from at on, as in a name typed with Caps Lock (a name
+// Windows takes for the test file's own).
 std::vector<Difference> capitals(qsizetype at, qsizetype count)
 {
     std::vector<Difference> differences;
@@ -419,6 +421,7 @@ std::vector<Difference> capitals(qsizetype at, qsizetype count)
         differences.push_back({Differs::Capital, at + i, 1});
     return differences;
 }
+#endif
 
 class NearMisses : public testing::TestWithParam<NearMissCase>
 {
