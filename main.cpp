@@ -33,6 +33,21 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
     held.push_back({type, QByteArray(context.category), text});
 }
 
+QtMessageHandler passOn = nullptr;
+
+// Qt's AT-SPI bridge (Qt 6.8) warns of each kind of event a screen reader asks
+// for that it has no name for: Orca 48 asks to hear of windows destroyed, and
+// each start with Orca prints 'Subscription string not handled:
+// "Window:Destroy:"'. What a screen reader asks for is not the program's to
+// change, and the bridge has no switch for it; only that warning is kept quiet.
+void quietAboutSubscriptions(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && qstrcmp(context.category, "qt.accessibility.atspi") == 0
+        && text.startsWith(QLatin1String("Subscription string not handled:")))
+        return;
+    passOn(type, context, text);
+}
+
 #ifdef Q_OS_UNIX
 bool steered = false;
 QByteArray savedTmpdir;
@@ -93,9 +108,9 @@ void started()
 int main(int argc, char *argv[])
 {
     startWithoutTraces();
-    const QtMessageHandler handler = qInstallMessageHandler(holdWhileStarting);
+    passOn = qInstallMessageHandler(holdWhileStarting);
     QApplication app(argc, argv);
-    qInstallMessageHandler(handler);
+    qInstallMessageHandler(quietAboutSubscriptions);
     started();
     Form1::setUpApplication();
     try {

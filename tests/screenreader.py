@@ -14,7 +14,8 @@ module that appends each utterance to a file; that file is what is checked.
 A step presses a key, waits until as much has been spoken as the step expects,
 then until Orca has been quiet for a moment (nothing spoken, nothing in its
 debug log), so that anything said late is caught too: what was spoken must be
-the expected utterances, no more, no fewer, in order.
+the expected utterances, no more, no fewer, in order. The program must print
+nothing meanwhile.
 """
 import glob
 import os
@@ -112,6 +113,7 @@ class Desktop:
             self.env.pop(name, None)  # the desktop this runs in, if any, is not ours
         self.log = os.path.join(self.root, "orca.log")
         self.spoken = os.path.join(self.root, "spoken.txt")
+        self.printed_file = os.path.join(self.root, "quiz.err")
 
     def start(self, name, command, **kwargs):
         output = open(os.path.join(self.root, name + ".out"), "w")
@@ -260,9 +262,19 @@ class Desktop:
 
     def launch(self, quiz, workdir):
         """Starts the program; it is ended with the rest, unless it ends first."""
-        process = subprocess.Popen([quiz], cwd=workdir, env=dict(self.env, QT_QPA_PLATFORM="xcb"))
+        with open(self.printed_file, "w") as printed:
+            process = subprocess.Popen([quiz], cwd=workdir, env=dict(self.env, QT_QPA_PLATFORM="xcb"),
+                                       stdout=printed, stderr=subprocess.STDOUT)
         self.processes.append(("quiz", process))
         return process
+
+    def printed(self):
+        """What the program has written so far."""
+        try:
+            with open(self.printed_file, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
@@ -357,6 +369,9 @@ def main():
     try:
         with Desktop() as desktop:
             CASES[case](desktop, quiz, workdir, example)
+            if desktop.printed():
+                fail("the program printed, with Orca listening:\n" + desktop.printed())
+            print("ok: the program printed nothing")
     except Skip as reason:
         print("skipped:", reason)
         return SKIPPED

@@ -13,6 +13,10 @@ ErrorReport::ErrorReport(std::exception_ptr failure, QWidget *parent)
     : QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), messageFor(failure), QMessageBox::Ok, parent)
 {
     button(QMessageBox::Ok)->setEnabled(false);
+    // Selectable text, which the style would give the message, is a text control
+    // whose text events reach Qt's AT-SPI bridge for a label with no text
+    // interface ("Received text event for invalid interface").
+    setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 QString ErrorReport::messageFor(std::exception_ptr failure)

@@ -20,5 +20,6 @@ public:
     bool showsWhole() const;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
