@@ -8,7 +8,7 @@
 #include <exception>
 
 class OptionButton;
-class QButtonGroup;
+class OptionGroup;
 class QLabel;
 class QPushButton;
 
@@ -25,10 +25,11 @@ class QPushButton;
 // loop, so it hides the window, signals failed() and waits in failure() to be
 // reported.
 //
-// To a screen reader the window is described by the test's title, the
-// question labels Option1, which takes the focus when a question appears, and
-// on the result screen the focus goes to the grade, labelled by the count of
-// right answers; so each screen is heard whole as it appears.
+// To a screen reader the window is named by the test's title, the options are
+// a form named by the question, which Option1 brings the focus into when a
+// question appears, and on the result screen the focus goes to the grade,
+// labelled by the count of right answers; so each screen is heard whole as it
+// appears.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -60,7 +61,7 @@ private:
     QLabel *Label1 = nullptr;
     QPushButton *Command1 = nullptr;
     std::array<OptionButton *, 4> m_options{}; // Option1 to Option4
-    QButtonGroup *m_optionGroup = nullptr;
+    OptionGroup *m_optionGroup = nullptr;
     QLabel *Label2 = nullptr;
     QPushButton *Command2 = nullptr;
     QLabel *Image1 = nullptr;
