@@ -14,9 +14,9 @@ module that appends each utterance to a file; that file is what is checked.
 A step presses a key, waits until as much has been spoken as the step expects,
 then until Orca has been quiet for a moment (nothing spoken, nothing in its
 debug log), so that anything said late is caught too: what was spoken must be
-the expected utterances, no more, no fewer, in order. WORDS holds the words
-of each Orca written down so far, Orca 43 (Debian 12); another Orca is skipped.
-The program must print nothing meanwhile.
+the expected utterances, no more, no fewer, in order. Orca 43 (Debian 12) and
+Orca 48 (Debian 13) word the same things differently; WORDS holds each one's
+words, and another Orca is skipped. The program must print nothing meanwhile.
 """
 import glob
 import os
@@ -58,9 +58,12 @@ AudioOutputMethod "alsa"
 AudioALSADevice "null"
 """
 
+# In C.UTF-8 Orca 48 asks for the language "c"; a language the module has no
+# line for it sends in ISO-8859-1, and Cyrillic arrives as question marks.
 MODULE_CONFIG = """GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> {file}"
 AddVoice "en" "male1" "file"
 GenericLanguage "en" "en" "utf-8"
+GenericLanguage "c" "c" "utf-8"
 """
 
 # What each Orca says, word for word, for each thing it is heard to say; {0}
@@ -75,6 +78,16 @@ WORDS = {
         "leaving": ["leaving form."],             # as the focus leaves the options
         "grade": ["{0} {1} label."],              # the grade, labelled by the count of right answers
         "alert": ["alert {0}.", "{1}"],           # a message: its title and text
+    },
+    48: {
+        "key": ["{0}"],
+        "window": ["{0} frame"],
+        "button": ["{0} button."],
+        "question": ["{0}"],
+        "option": ["{0} {1} radio button."],
+        "leaving": ["leaving form."],
+        "grade": ["{0} {1}"],
+        "alert": ["alert {0}.", "{1}"],
     },
 }
 
