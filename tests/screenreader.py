@@ -14,10 +14,13 @@ module that appends each utterance to a file; that file is what is checked.
 A step presses a key, waits until as much has been spoken as the step expects,
 then until Orca has been quiet for a moment (nothing spoken, nothing in its
 debug log), so that anything said late is caught too: what was spoken must be
-the expected utterances, no more, no fewer, in order.
+the expected utterances, no more, no fewer, in order. Orca 43 (Debian 12) and
+Orca 48 (Debian 13) word the same things differently; WORDS holds each one's
+words, and another Orca is skipped. The program must print nothing meanwhile.
 """
 import glob
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -55,10 +58,51 @@ AudioOutputMethod "alsa"
 AudioALSADevice "null"
 """
 
+# In C.UTF-8 Orca 48 asks for the language "c"; a language the module has no
+# line for it sends in ISO-8859-1, and Cyrillic arrives as question marks.
 MODULE_CONFIG = """GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> {file}"
 AddVoice "en" "male1" "file"
 GenericLanguage "en" "en" "utf-8"
+GenericLanguage "c" "c" "utf-8"
 """
+
+# What each Orca says, word for word, for each thing it is heard to say; {0}
+# and {1} stand for the thing's texts.
+WORDS = {
+    43: {
+        "key": ["{0} "],                          # the echo of a key pressed
+        "window": ["{0} frame."],                 # the window, named by the test's title
+        "button": ["{0} push button."],
+        "question": ["{0} form"],                 # as the focus comes to the question's options
+        "option": ["{0}.", "{1} radio button"],   # its caption and "selected" or "not selected"
+        "leaving": ["leaving form."],             # as the focus leaves the options
+        "grade": ["{0} {1} label."],              # the grade, labelled by the count of right answers
+        "alert": ["alert {0}.", "{1}"],           # a message: its title and text
+    },
+    48: {
+        "key": ["{0}"],
+        "window": ["{0} frame"],
+        "button": ["{0} button."],
+        "question": ["{0}"],
+        "option": ["{0} {1} radio button."],
+        "leaving": ["leaving form."],
+        "grade": ["{0} {1}"],
+        "alert": ["alert {0}.", "{1}"],
+    },
+}
+
+
+def words_of(version):
+    """say(thing, texts...): what that Orca says for it, a list of utterances."""
+    table = WORDS[version]
+    return lambda thing, *texts: [utterance.format(*texts) for utterance in table[thing]]
+
+
+def orca_version():
+    """Orca's major version: 43 prints "43.1", 48 "Orca version 48.1, AT-SPI2 version: 2.56.2"."""
+    printed = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+)\.\d+", printed)
+    return (int(found.group(1)) if found else None), printed.strip()
 
 
 class Skip(Exception):
@@ -112,6 +156,7 @@ class Desktop:
             self.env.pop(name, None)  # the desktop this runs in, if any, is not ours
         self.log = os.path.join(self.root, "orca.log")
         self.spoken = os.path.join(self.root, "spoken.txt")
+        self.printed_file = os.path.join(self.root, "quiz.err")
 
     def start(self, name, command, **kwargs):
         output = open(os.path.join(self.root, name + ".out"), "w")
@@ -260,9 +305,19 @@ class Desktop:
 
     def launch(self, quiz, workdir):
         """Starts the program; it is ended with the rest, unless it ends first."""
-        process = subprocess.Popen([quiz], cwd=workdir, env=dict(self.env, QT_QPA_PLATFORM="xcb"))
+        with open(self.printed_file, "w") as printed:
+            process = subprocess.Popen([quiz], cwd=workdir, env=dict(self.env, QT_QPA_PLATFORM="xcb"),
+                                       stdout=printed, stderr=subprocess.STDOUT)
         self.processes.append(("quiz", process))
         return process
+
+    def printed(self):
+        """What the program has written so far."""
+        try:
+            with open(self.printed_file, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
@@ -277,8 +332,10 @@ def read_example(example):
     return title, questions
 
 
-def whole_test(desktop, quiz, workdir, example):
-    """Every question answered right: Space or the arrows choose, Tab goes to Answer."""
+def whole_test(desktop, say, quiz, workdir, example):
+    """Every question answered right: Space or the arrows choose, Tab goes to Answer.
+    Each question is heard before its first option, and no other question while it
+    is on the screen; the options are heard alone."""
     shutil.copy(example, os.path.join(workdir, NAME))
     title, questions = read_example(example)
     process = None
@@ -287,23 +344,44 @@ def whole_test(desktop, quiz, workdir, example):
         nonlocal process
         process = desktop.launch(quiz, workdir)
 
-    desktop.step("the window opens", start, ["Form1.", title + ".", "Начать push button."])
+    desktop.step("the window opens", start, say("window", title) + say("button", "Начать"))
+    opened = len(desktop.utterances())
+    # Once, back up to the first option from the second: the question is not heard again.
+    back_to_first = next(n for n, (_, _, key) in enumerate(questions, 1) if key == 2)
     for n, (question, options, key) in enumerate(questions, 1):
+        def chosen(k):
+            return say("option", options[k - 1], "selected")
+
+        appeared = len(desktop.utterances())
         desktop.step("question %d appears" % n, ["space"],
-                     ["space ", question, options[0] + ".", "not selected radio button"])
+                     say("key", "space") + say("question", question) + say("option", options[0], "not selected"))
         if key == 1:
-            desktop.step("question %d: Space selects the first option" % n, ["space"], ["space ", "selected"])
+            desktop.step("question %d: Space selects the first option" % n, ["space"],
+                         say("key", "space") + ["selected"])
         for k in range(2, key + 1):
-            desktop.step("question %d: Down selects option %d" % (n, k), ["Down"],
-                         [options[k - 1] + ".", "selected radio button"])
-        desktop.step("question %d: Tab to Answer" % n, ["Tab"], ["tab ", "Ответить push button."])
-        desktop.step("question %d: Answer" % n, ["space"], ["space ", "Дальше push button."])
-    desktop.step("the result", ["space"], ["space ", "Количество правильных ответов = 10 Ваша оценка 5 label."])
+            desktop.step("question %d: Down selects option %d" % (n, k), ["Down"], chosen(k))
+        if n == back_to_first:
+            desktop.step("question %d: Up selects the first option" % n, ["Up"], chosen(1))
+            desktop.step("question %d: Down selects option 2 again" % n, ["Down"], chosen(2))
+        desktop.step("question %d: Tab to Answer" % n, ["Tab"],
+                     say("key", "tab") + say("leaving") + say("button", "Ответить"))
+        desktop.step("question %d: Answer" % n, ["space"], say("key", "space") + say("button", "Дальше"))
+        heard = desktop.utterances()[appeared:]
+        others = [m for m, (other, _, _) in enumerate(questions, 1) if m != n and any(other in u for u in heard)]
+        if others:
+            fail("while question %d was on the screen, question %s was heard:\n    %r" % (n, others, heard))
+        print("ok: while question %d was on the screen no other question was heard" % n)
+    desktop.step("the result", ["space"],
+                 say("key", "space") + say("grade", "Количество правильных ответов = 10", "Ваша оценка 5"))
+    caption = [u for u in desktop.utterances()[opened:] if "Form1" in u]
+    if caption:
+        fail("the window's caption was heard: %r" % caption)
+    print("ok: Form1 was never heard after the window opened")
     if process.poll() is not None:
         fail("the program ended with status %d on the result screen" % process.returncode)
 
 
-def no_file(desktop, quiz, workdir, example):
+def no_file(desktop, say, quiz, workdir, example):
     """The message that ends the program is heard, and Enter dismisses it."""
     process = None
 
@@ -312,7 +390,7 @@ def no_file(desktop, quiz, workdir, example):
         process = desktop.launch(quiz, workdir)
 
     message = "Файл не найден: %s (программа ищет его в папке «%s»)" % (NAME, workdir)
-    desktop.step("the message appears", start, ["alert Ошибка.", message, "OK push button."])
+    desktop.step("the message appears", start, say("alert", "Ошибка", message) + say("button", "ОК"))
     desktop.xdotool("key", "Return")
     status = process.wait(timeout=TIMEOUT)
     if status != 1:
@@ -320,15 +398,16 @@ def no_file(desktop, quiz, workdir, example):
     print("ok: Enter ends the program with status 1")
 
 
-def ampersands(desktop, quiz, workdir, example):
+def ampersands(desktop, say, quiz, workdir, example):
     """Texts from the file are spoken as written: an '&' is no shortcut marker."""
     lines = open(example, "rb").read().split(b"\r\n")
     lines[0], lines[1], lines[2] = "Том & Джерри".encode("cp1251"), b"&& &?", "&Да".encode("cp1251")
     with open(os.path.join(workdir, NAME), "wb") as f:
         f.write(b"\r\n".join(lines))
     desktop.step("the window opens", lambda: desktop.launch(quiz, workdir),
-                 ["Form1.", "Том & Джерри.", "Начать push button."])
-    desktop.step("question 1 appears", ["space"], ["space ", "&& &?", "&Да.", "not selected radio button"])
+                 say("window", "Том & Джерри") + say("button", "Начать"))
+    desktop.step("question 1 appears", ["space"],
+                 say("key", "space") + say("question", "&& &?") + say("option", "&Да", "not selected"))
 
 
 CASES = {"whole_test": whole_test, "ampersands": ampersands, "no_file": no_file}
@@ -343,12 +422,10 @@ def main():
         if not shutil.which(tool):
             print("skipped: %s is not installed (scripts/setup test installs it)" % tool)
             return SKIPPED
-    # What is expected is word for word what Orca 43 (Debian 12) says. Orca 47
-    # (Debian 13) words its speech otherwise ("button", not "push button"), and
-    # its Cyrillic does not reach this capture: its expectations are still to write.
-    version = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout.split()
-    if not version or not version[-1].startswith("43."):
-        print("skipped: the speech expected is Orca 43's, and this is %s" % " ".join(version))
+    version, printed = orca_version()
+    if version not in WORDS:
+        print("skipped: the words of this Orca (%s) are not written down here, only those of Orca %s"
+              % (printed, " and ".join(map(str, WORDS))))
         return SKIPPED
     if other_orcas():
         print("skipped: another Orca runs for this user (pids %s), and Orca runs once for each user" % other_orcas())
@@ -356,7 +433,10 @@ def main():
     workdir = tempfile.mkdtemp(prefix="quiz-orca-test-")
     try:
         with Desktop() as desktop:
-            CASES[case](desktop, quiz, workdir, example)
+            CASES[case](desktop, words_of(version), quiz, workdir, example)
+            if desktop.printed():
+                fail("the program printed, with Orca listening:\n" + desktop.printed())
+            print("ok: the program printed nothing")
     except Skip as reason:
         print("skipped:", reason)
         return SKIPPED

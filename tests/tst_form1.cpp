@@ -1023,8 +1023,9 @@ void TestForm1::arrowsChoose()
     QCOMPARE(checkedOption(run.form), checkedAfter);
 }
 
-// What a screen reader finds as each screen appears: the title describes the
-// window, the question labels the option that has the focus, and the count of
+// What a screen reader finds as each screen appears: the title names the
+// window, whose caption stays Form1; the options are a form named by the
+// question, which the focus comes into at its first option; and the count of
 // right answers labels the grade, which has the focus on the result screen.
 void TestForm1::screenReaderHearsEachScreen()
 {
@@ -1033,12 +1034,29 @@ void TestForm1::screenReaderHearsEachScreen()
     lines[1] = u"Что такое &&?"_s;
     Run run(lines);
     QCOMPARE(run.form.windowTitle(), u"Form1"_s);
-    QCOMPARE(QAccessible::queryAccessibleInterface(&run.form)->text(QAccessible::Description), u"Тест & проверка"_s);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&run.form);
+    QCOMPARE(window->role(), QAccessible::Window); // Orca 48 reads a filler's name before every option in it
+    QCOMPARE(window->text(QAccessible::Name), u"Тест & проверка"_s);
 
     click(run.form, u"Command1"_s);
-    QCOMPARE(labelOf(option(run.form, 1)), u"Что такое &&?"_s);
-    for (int n = 2; n <= 4; ++n)
-        QCOMPARE(labelOf(option(run.form, n)), QString()); // the arrows read the option alone
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(option(run.form, 1))->parent();
+    QVERIFY(group && group->object() != &run.form);
+    QCOMPARE(group->role(), QAccessible::Form); // a grouping, Orca 48 reads before every option too
+    QCOMPARE(group->text(QAccessible::Name), u"Что такое &&?"_s);
+    QVERIFY(!group->state().invisible);
+    QCOMPARE(group->parent()->object(), &run.form);
+    QCOMPARE(window->child(window->indexOfChild(group))->object(), group->object());
+    QCOMPARE(group->childCount(), 4);
+    QRect options;
+    for (int n = 1; n <= 4; ++n) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(option(run.form, n));
+        QCOMPARE(face->parent()->object(), group->object());
+        QCOMPARE(group->child(group->indexOfChild(face))->object(), option(run.form, n));
+        QCOMPARE(window->indexOfChild(face), -1); // each option once in the tree, inside its group
+        QCOMPARE(labelOf(option(run.form, n)), QString()); // the question is the group's, read once
+        options |= face->rect();
+    }
+    QCOMPARE(group->rect(), options);
     QCOMPARE(labelOf(control(run.form, u"Command2"_s)), QString());
     QCOMPARE(caption(run.form, u"Label1"_s), u"Что такое &&?"_s);
     QVERIFY(control<QLabel>(run.form, u"Label1"_s)->buddy() == nullptr); // no shortcut from the file's '&'
@@ -1057,10 +1075,11 @@ void TestForm1::screenReaderHearsEachScreen()
     QCOMPARE(labelOf(control(run.form, u"Command1"_s)), QString()); // Next is not the question's
     for (int n = 2; n <= 10; ++n) {
         click(run.form, u"Command1"_s);
-        QCOMPARE(labelOf(option(run.form, 1)), QString(u"Вопрос %1"_s).arg(n));
+        QCOMPARE(group->text(QAccessible::Name), QString(u"Вопрос %1"_s).arg(n));
         click(run.form, u"Command2"_s);
     }
     click(run.form, u"Command1"_s);
+    QVERIFY(group->state().invisible);
     QWidget *grade = control(run.form, u"Label2"_s);
     QCOMPARE(run.form.focusWidget(), grade);
     QCOMPARE(accessibleName(grade), u"Ваша оценка 2"_s);

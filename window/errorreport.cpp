@@ -17,6 +17,10 @@ ErrorReport::ErrorReport(std::exception_ptr failure, QWidget *parent)
     ok->setText(QStringLiteral("ОК")); // in Cyrillic letters, as a Russian Windows writes it
     ok->setEnabled(false);
     ok->installEventFilter(this);
+    // Selectable text, which the style would give the message, is a text control
+    // whose text events reach Qt's AT-SPI bridge for a label with no text
+    // interface ("Received text event for invalid interface").
+    setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 QString ErrorReport::messageFor(std::exception_ptr failure)

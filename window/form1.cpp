@@ -5,8 +5,8 @@
 #include "picture.h"
 #include "plaintextlabel.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,6 +81,53 @@ QLabel *makePicture(QWidget *parent, const char *name, QRect geometry, const QSt
     return picture;
 }
 
+// To a screen reader the window is a window, not a filler inside one: Orca 48
+// reads a named filler around radio buttons as their group's name, before
+// every option. Among its children the options' group stands in place of the
+// options, which give the group as their parent.
+class AccessibleForm1 : public QAccessibleWidget
+{
+public:
+    explicit AccessibleForm1(QWidget *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+    {
+    }
+
+    int childCount() const override { return children().size(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        return QAccessible::queryAccessibleInterface(children().value(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? children().indexOf(child->object()) : -1;
+    }
+
+private:
+    QList<QObject *> children() const
+    {
+        QList<QObject *> children;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QObject *child = QAccessibleWidget::child(i)->object();
+            const auto *option = qobject_cast<OptionButton *>(child);
+            if (option && option->group())
+                child = option->group();
+            if (!children.contains(child))
+                children.append(child);
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface *accessibleForm1(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(Form1::staticMetaObject.className()) && object->isWidgetType())
+        return new AccessibleForm1(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 Form1::Form1(const QString &testFile, QWidget *parent)
@@ -106,7 +153,7 @@ Form1::Form1(const QString &testFile, QWidget *parent)
     QPalette face = Command1->palette();
     face.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
     Command1->setPalette(face);
-    m_optionGroup = new QButtonGroup(this);
+    m_optionGroup = new OptionGroup(this);
     const QRect optionBoxes[] = {twips(1440, 1560, 6135, 735), twips(1440, 2400, 6135, 855),
                                  twips(1440, 3360, 6135, 855), twips(1440, 4320, 6135, 855)};
     for (int n = 1; n <= 4; ++n) {
@@ -119,8 +166,6 @@ Form1::Form1(const QString &testFile, QWidget *parent)
         m_optionGroup->addButton(option, n);
         m_options[n - 1] = option;
     }
-    // Only the first: the arrows then read the other options alone.
-    m_options[0]->setQuestionLabel(Label1);
     Label2 = makeLabel(this, "Label2", twips(6360, 2040, 3135, 735), 16, Qt::AlignLeft);
     Command2 = makeButton(new QPushButton(this), "Command2", twips(6480, 5160, 3135, 1095));
     Command1->raise(); // both buttons draw the pixel row they share with Option4
@@ -141,12 +186,13 @@ void Form1::setUpApplication()
     QApplication::setStyle(QStringLiteral("Fusion"));
     Picture::setUpAccessibility();
     OptionButton::setUpAccessibility();
+    QAccessible::installFactory(accessibleForm1);
 }
 
 void Form1::Load()
 {
     const QString title = m_examiner.Begin();
-    setAccessibleDescription(title);
+    setAccessibleName(title); // the caption stays Form1
     Image2->hide();
     Label1->setText(title);
     Label2->hide();
@@ -168,6 +214,7 @@ void Form1::Command1_Click()
     const auto step = m_examiner.Advance();
     if (const auto *question = std::get_if<Question>(&step)) {
         Label1->setText(question->text);
+        m_optionGroup->setQuestion(question->text);
         for (int n = 0; n < 4; ++n)
             m_options[n]->setCaption(question->options[n]);
         m_options[0]->setFocus(); // so that the arrow keys choose at once

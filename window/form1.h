@@ -9,8 +9,8 @@
 #include <exception>
 
 class OptionButton;
+class OptionGroup;
 class PlainTextLabel;
-class QButtonGroup;
 class QLabel;
 class QPushButton;
 
@@ -31,10 +31,11 @@ class QPushButton;
 // does, and the second click of a double click, which would land on the button
 // that has just taken the first one's place, is dropped.
 //
-// To a screen reader the window is described by the test's title, the
-// question labels Option1, which takes the focus when a question appears, and
-// on the result screen the focus goes to the grade, labelled by the count of
-// right answers; so each screen is heard whole as it appears.
+// To a screen reader the window is named by the test's title, the options are
+// a form named by the question, which Option1 brings the focus into when a
+// question appears, and on the result screen the focus goes to the grade,
+// labelled by the count of right answers; so each screen is heard whole as it
+// appears.
 //
 // Those that drive the window as a pupil would, the checker drawing each screen
 // and the tests, ask it what it shows through view(), question() and
@@ -90,7 +91,7 @@ private:
     PlainTextLabel *Label1 = nullptr;
     QPushButton *Command1 = nullptr;
     std::array<OptionButton *, 4> m_options{}; // Option1 to Option4
-    QButtonGroup *m_optionGroup = nullptr;
+    OptionGroup *m_optionGroup = nullptr;
     PlainTextLabel *Label2 = nullptr;
     QPushButton *Command2 = nullptr;
     QLabel *Image1 = nullptr;

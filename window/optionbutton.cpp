@@ -3,20 +3,20 @@
 #include "plaintextlabel.h"
 #include "textfit.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
-// What Qt's own radio button tells a screen reader, and the question label as
-// the label of the option: a label's buddy would do that too, but would make a
-// shortcut of an '&' in the question.
+// What Qt's own radio button tells a screen reader, inside the options' group.
 class AccessibleOption : public QAccessibleWidget
 {
 public:
@@ -38,14 +38,11 @@ public:
         return state;
     }
 
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    QAccessibleInterface *parent() const override
     {
-        auto relations = QAccessibleWidget::relations(match);
-        if ((match & QAccessible::Label) && option()->questionLabel()) {
-            if (QAccessibleInterface *label = QAccessible::queryAccessibleInterface(option()->questionLabel()))
-                relations.append({label, QAccessible::Label});
-        }
-        return relations;
+        if (auto *group = qobject_cast<OptionGroup *>(option()->group()))
+            return QAccessible::queryAccessibleInterface(group);
+        return QAccessibleWidget::parent();
     }
 
     QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
@@ -62,10 +59,79 @@ private:
     OptionButton *option() const { return static_cast<OptionButton *>(widget()); }
 };
 
+// The group of options between the window and its options, named by the
+// question. A form, not a grouping: AT-SPI makes a grouping a panel, and Orca 48
+// reads a named panel around radio buttons as their group's name before every
+// option the arrows come to (Qt cannot tell it which buttons belong together).
+// A form's name Orca reads once, as the focus comes into it.
+class AccessibleOptionGroup : public QAccessibleObject
+{
+public:
+    explicit AccessibleOptionGroup(OptionGroup *group)
+        : QAccessibleObject(group)
+    {
+    }
+
+    QAccessible::Role role() const override { return QAccessible::Form; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? group()->question() : QString();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = std::none_of(buttons().cbegin(), buttons().cend(), [](const QAbstractButton *button) {
+            return button->isVisible();
+        });
+        return state;
+    }
+
+    QRect rect() const override
+    {
+        QRect all;
+        for (int i = 0; i < childCount(); ++i)
+            all |= child(i)->rect();
+        return all;
+    }
+
+    QWindow *window() const override
+    {
+        const QWidget *holder = holderWidget();
+        return holder ? holder->window()->windowHandle() : nullptr;
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(holderWidget());
+    }
+
+    int childCount() const override { return buttons().size(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        return QAccessible::queryAccessibleInterface(buttons().value(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? buttons().indexOf(qobject_cast<QAbstractButton *>(child->object())) : -1;
+    }
+
+private:
+    OptionGroup *group() const { return static_cast<OptionGroup *>(object()); }
+    QList<QAbstractButton *> buttons() const { return group()->buttons(); }
+    // The widget the options are in, which has the group among its children.
+    QWidget *holderWidget() const { return buttons().isEmpty() ? nullptr : buttons().first()->parentWidget(); }
+};
+
 QAccessibleInterface *accessibleOption(const QString &className, QObject *object)
 {
     if (className == QLatin1String(OptionButton::staticMetaObject.className()) && object->isWidgetType())
         return new AccessibleOption(static_cast<OptionButton *>(object));
+    if (className == QLatin1String(OptionGroup::staticMetaObject.className()))
+        return new AccessibleOptionGroup(static_cast<OptionGroup *>(object));
     return nullptr;
 }
 
@@ -174,4 +240,11 @@ void OptionButton::paintEvent(QPaintEvent *)
 
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     drawPlainText(painter, captionBox(), m_caption, captionAlignment);
+}
+
+void OptionGroup::setQuestion(const QString &question)
+{
+    m_question = question;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }

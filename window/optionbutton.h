@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QButtonGroup>
 #include <QRadioButton>
-
-class QLabel;
 
 // An option button as pupils know it from desktop programs: a click anywhere
 // in its box selects it, an arrow key selects the option it moves to, and a
@@ -18,16 +17,11 @@ public:
     explicit OptionButton(const QString &caption, QWidget *parent);
 
     // Makes option buttons radio buttons to screen readers, named by their
-    // captions as written; once, before any is made.
+    // captions as written, inside their OptionGroup; once, before any is made.
     static void setUpAccessibility();
 
     void setCaption(const QString &caption);
     QString caption() const { return m_caption; }
-
-    // The label a screen reader reads out before this option when the focus
-    // comes to it: what the option answers. None by default.
-    void setQuestionLabel(QLabel *label) { m_questionLabel = label; }
-    QLabel *questionLabel() const { return m_questionLabel; }
 
     // Whether the caption is drawn whole, if smaller, rather than cut.
     bool showsWhole() const;
@@ -46,5 +40,21 @@ private:
     QRect captionBox() const;
 
     QString m_caption;
-    QLabel *m_questionLabel = nullptr;
+};
+
+// The options of one question. To a screen reader they are a form named by the
+// question: it reads the question when the focus comes into the form, and then
+// each option alone as the arrows choose it.
+class OptionGroup : public QButtonGroup
+{
+    Q_OBJECT
+
+public:
+    using QButtonGroup::QButtonGroup;
+
+    void setQuestion(const QString &question);
+    QString question() const { return m_question; }
+
+private:
+    QString m_question;
 };

@@ -35,6 +35,15 @@ bool PlainTextLabel::event(QEvent *event)
     return true;
 }
 
+void PlainTextLabel::focusInEvent(QFocusEvent *event)
+{
+    // Past QLabel's, which makes a text control to select the text in: this
+    // label has nothing to select, and the control's text events reach Qt's
+    // AT-SPI bridge for a label that offers screen readers no text interface
+    // ("Received text event for invalid interface").
+    QFrame::focusInEvent(event);
+}
+
 void PlainTextLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

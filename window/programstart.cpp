@@ -36,6 +36,19 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
     held.push_back({type, QByteArray(context.category), text});
 }
 
+// Qt's AT-SPI bridge (Qt 6.8) warns of each kind of event a screen reader asks
+// for that it has no name for: Orca 48 asks to hear of windows destroyed, and
+// each start with Orca prints 'Subscription string not handled:
+// "Window:Destroy:"'. What a screen reader asks for is not the program's to
+// change, and the bridge has no switch for it; only that warning is kept quiet.
+void quietAboutSubscriptions(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && qstrcmp(context.category, "qt.accessibility.atspi") == 0
+        && text.startsWith(QLatin1String("Subscription string not handled:")))
+        return;
+    previousHandler(type, context, text);
+}
+
 #ifdef Q_OS_UNIX
 bool steered = false;
 QByteArray savedTmpdir;
@@ -122,7 +135,7 @@ ProgramStart::ProgramStart()
 
 void ProgramStart::finish()
 {
-    qInstallMessageHandler(previousHandler);
+    qInstallMessageHandler(quietAboutSubscriptions);
 #ifdef Q_OS_UNIX
     restoreTmpdir();
 #endif
