@@ -16,11 +16,6 @@ namespace {
 // A test has 61 lines; a file far longer is explained no further.
 constexpr qsizetype maxLines = 10'000;
 
-bool isInvisible(QChar c)
-{
-    return !invisibleName(c).isEmpty();
-}
-
 } // namespace
 
 // The lines through a second TestFile, so decoded exactly as the reading was:
@@ -43,24 +38,22 @@ std::vector<Line> editorLines(const QString &path)
     return lines;
 }
 
-// Characters a teacher cannot see in an editor, by name.
-QString invisibleName(QChar c)
+// The no-break space Word puts in, the soft hyphen, the Tab and the zero-width
+// characters: wording.cpp names each of them.
+bool isInvisible(QChar c)
 {
     switch (c.unicode()) {
     case 0x00A0:
-        return QStringLiteral("неразрывный пробел");
     case 0x00AD:
-        return QStringLiteral("мягкий перенос");
     case 0x0009:
-        return QStringLiteral("табуляция");
     case 0x200B:
     case 0x200C:
     case 0x200D:
     case 0x2060:
     case 0xFEFF:
-        return QStringLiteral("пробел нулевой ширины");
+        return true;
     }
-    return {};
+    return false;
 }
 
 QString withoutInvisible(const QString &text)

@@ -25,8 +25,8 @@ struct Line
 
 std::vector<Line> editorLines(const QString &path);
 
-// The name of a character a teacher cannot see in an editor, or nothing.
-QString invisibleName(QChar c);
+// A character a teacher cannot see in an editor.
+bool isInvisible(QChar c);
 QString withoutInvisible(const QString &text);
 // Nothing in the line but blanks and invisible characters.
 bool isBlank(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "testfile.h"
 #include "testlayout.h"
+#include "textdecoder.h"
 
 #include <QDir>
 #include <QString>
@@ -14,6 +15,10 @@
 // the lesson. The reading itself is TestFile's, through TestLayout::readItem;
 // nothing here decides what the quiz reads. To explain a reading it compares
 // the items with the file's lines as an editor shows them.
+//
+// What it finds is data: a kind, a line, the item and the values that tell
+// it. wording.h turns that into the teacher's words, and mending.h makes the
+// mends that need no words of the teacher.
 namespace Checker {
 
 // One item as the quiz will read it.
@@ -21,7 +26,7 @@ struct Item
 {
     int question;    // 0 for the title
     int part;        // a TestLayout::Part: the title or question text, an option, the key
-    QString value;
+    QString value = {};
     qint64 line;     // where it starts, as an editor counts lines
     qint64 lastLine; // where it ends: later than line when lone LFs are inside it
     TestFile::End end;
@@ -45,35 +50,58 @@ struct Finding
 {
     enum class Kind {
         // Causes: the test goes wrong until they are mended.
-        LineEnds,     // lines ended by a lone LF: the quiz takes them for one line
-        BlankLine,    // a blank line among the test's lines
-        ExtraLine,    // a line too many
-        MissingLine,  // a question's text or an option missing
-        MissingTitle, // the first line is already question 1
-        MissingKey,   // a question without its key line
-        MissingKeys,  // no key lines at all (the right options marked some other way)
-        CommaEnded,   // a comma ended the title or a key before the line's end
-        BadKey,       // a key that is not exactly 1, 2, 3 or 4: that question never scores
-        EndsEarly,    // the file ends before the test: the quiz stops with a message
-        OutOfStep,    // items read out of place for a reason not named above
+        LineEnds,        // every line ended by a lone LF: the quiz takes the file for one line
+        SomeLineEnds,    // lines from..to ended by a lone LF: the quiz takes them and the next for one
+        BlankLine,       // a blank line before the item
+        ExtraLine,       // before the title: the line; in a question: count lines between from and to
+        MissingLine,     // a question's text or an option missing; from, to: its text and key lines when known
+        MissingTitle,    // the first line, value, is already question 1
+        MissingKey,      // a question without its key line; from: its option 4
+        MissingKeys,     // no key lines at all: the right options marked some other way (marks)
+        CommaEnded,      // a comma ended the title or a key, value, before the line's end (readAs the rest)
+        BadKey,          // a key, value, that is not exactly 1, 2, 3 or 4: that question never scores
+        EmptyFile,       // nothing in the file
+        EndsEarly,       // the file ends before the item: the quiz stops with a message
+        OutOfStep,       // the item read out of place for a reason not named above
         // Notes: the test works, but not quite as meant.
-        TitleCut,        // double quotes make the title screen show only part of the line
+        TitleCut,        // double quotes make the title screen show only value
         BlankTitle,      // nothing on the title screen but the picture
-        BlankText,       // a question or an option with no text
-        CommaInLastKey,  // harmless: nothing after the last key is read
+        BlankText,       // the item, a question or an option, has no text
+        CommaInLastKey,  // harmless: nothing after the last key, value, is read
         TextAfterEnd,    // never read
-        NotFullyVisible, // a text the window cannot show whole (left for the window's own fitting)
+        NotFullyVisible, // the item's text the window cannot show whole
     };
-    Finding(Kind kind, qint64 line, QString text, std::vector<Edit> edits = {})
-        : kind(kind), line(line), text(std::move(text)), edits(std::move(edits))
+
+    // How a cause moves what the quiz reads after it: told once, at the first cause that does.
+    struct Shift
     {
-    }
+        bool later;                  // each line read as the next item (true) or as the one before
+        std::optional<Item> example; // the first item then read out of place
+    };
+
+    // A right option marked in a question without its key line, and the line the key goes after.
+    struct Mark
+    {
+        int question;
+        int option;
+        qint64 after;
+    };
 
     Kind kind;
-    qint64 line;
-    QString text;             // in Russian, with how to mend it
-    std::vector<Edit> edits;  // a mend made without the teacher's words; empty when only they know them
-    bool shifts = false;      // every later item moved
+    qint64 line;                  // where it is, as an editor counts lines
+    int question = 0;             // the item it is about: the title is question 0
+    int part = TestLayout::Text;
+    QString value = {};           // what the quiz reads there
+    QString written = {};         // the line as the teacher wrote it
+    QString mended = {};          // the line as it should be, when that needs no words of the teacher
+    QString characters = {};      // the characters to name
+    qint64 from = 0;              // lines the finding tells of
+    qint64 to = 0;
+    int count = 0;
+    std::optional<Item> readAs = {}; // what the quiz makes of the line instead
+    std::vector<Mark> marks = {};
+    std::vector<Edit> edits = {}; // a mend made without the teacher's words; empty when only they know them
+    std::optional<Shift> shift = {}; // every later item moved
 
     bool isNote() const { return kind >= Kind::TitleCut; } // the kinds listed under Notes
 };
@@ -87,7 +115,7 @@ struct Report
         int part;
     };
 
-    QString encoding;
+    TextDecoder::Encoding encoding = TextDecoder::Encoding::Windows1251;
     std::vector<Item> items;
     std::vector<Finding> findings; // the causes, the first one first; then the notes
     std::optional<Stop> stop;
@@ -100,18 +128,8 @@ struct Report
     int exitStatus() const;
 };
 
-// An item in words: "заголовок теста", "текст вопроса 3", "вариант 2 вопроса 3"...
-QString itemName(int question, int part);
-
 // Throws Failure when the file cannot be opened or read at all.
 Report check(const QString &path);
-
-// What the checker says of the file: the verdict, the causes one at a time, the notes.
-QString summary(const Report &report);
-
-// The report as the checker prints it: the verdict, the causes one at a time,
-// the notes, then what the quiz reads line by line.
-QString format(const QString &path, const Report &report);
 
 // The file's text as its editor shows it, every line ended as Windows ends
 // lines, in UTF-8 with a byte-order mark, which the quiz reads as written: the

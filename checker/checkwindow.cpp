@@ -5,6 +5,7 @@
 #include "screens.h"
 #include "testfile.h"
 #include "testlayout.h"
+#include "wording.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -28,29 +29,6 @@ QString localFile(const QMimeData *data)
     return urls.size() == 1 && urls[0].isLocalFile() ? urls[0].toLocalFile() : QString();
 }
 
-const Checker::Item *itemAt(const Checker::Report &report, int question, int part)
-{
-    for (const Checker::Item &item : report.items) {
-        if (item.question == question && item.part == part)
-            return &item;
-    }
-    return nullptr;
-}
-
-// «Вопрос 3 — правильный ответ: 3 — Байкал», as the quiz will score it.
-QString questionCaption(const Checker::Report &report, int question)
-{
-    QString caption = QStringLiteral("Вопрос %1").arg(question);
-    const Checker::Item *key = itemAt(report, question, TestLayout::Key);
-    if (!key)
-        return caption;
-    const std::optional<int> option = TestLayout::keyOption(key->value);
-    const Checker::Item *right = option ? itemAt(report, question, *option) : nullptr;
-    if (right)
-        return caption + QStringLiteral(" — правильный ответ: %1 — %2").arg(*option).arg(right->value);
-    return caption + QStringLiteral(" — номер ответа «%1»: за этот вопрос балл не получить").arg(key->value);
-}
-
 QLabel *wrapped(const QString &text = {})
 {
     auto *label = new QLabel(text);
@@ -71,7 +49,7 @@ CheckWindow::CheckWindow(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    m_file = wrapped(QStringLiteral("Откройте файл теста или перетащите его в это окно."));
+    m_file = wrapped(Checker::openHint());
     auto *openButton = new QPushButton(QStringLiteral("Открыть файл…"));
     top->addWidget(m_file, 1);
     top->addWidget(openButton);
@@ -109,35 +87,31 @@ void CheckWindow::open(const QString &path)
     m_path = QFileInfo(path).absoluteFilePath();
     clearScreens();
     m_saveMended->hide();
-    m_file->setText(QStringLiteral("Файл: ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    m_file->setText(Checker::fileCaption(m_path));
     Checker::Report report;
     try {
         report = Checker::check(path);
     } catch (const Failure &failure) {
         const QFileInfo info(path);
-        m_verdict->setText(QStringLiteral("Файл не прочитать"));
+        m_verdict->setText(Checker::cannotReadHeading());
         m_causes->setText(failure.kind() == Failure::Kind::FileNotFound
                               ? Checker::missingFileMessage(info.absoluteDir()) : failure.message());
         return;
     }
     const Screens screens = drawScreens(path);
     noteCutTexts(report, screens);
-    m_verdict->setText(report.exitStatus() == 0 ? QStringLiteral("Тест готов к уроку") : QStringLiteral("В тесте есть ошибки"));
-    m_causes->setText(Checker::summary(report).trimmed());
+    m_verdict->setText(Checker::heading(report));
+    m_causes->setText(Checker::windowSummary(report));
     const bool mechanical = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
         return std::any_of(f.edits.begin(), f.edits.end(),
                            [](const Checker::Edit &e) { return e.action == Checker::Edit::Action::LineEnds; });
     });
     m_saveMended->setVisible(mechanical);
 
-    for (qsizetype n = 0; n < screens.images.size(); ++n) {
-        const bool result = n == TestLayout::questionCount + 1;
-        addScreen(n == 0 ? QStringLiteral("Заставка") : result ? QStringLiteral("Результат") : questionCaption(report, int(n)),
-                  screens.images[n]);
-    }
+    for (qsizetype n = 0; n < screens.images.size(); ++n)
+        addScreen(Checker::screenCaption(report, int(n)), screens.images[n]);
     if (!screens.stop.isEmpty())
-        m_screens->insertWidget(m_screens->count() - 1,
-                                wrapped(QStringLiteral("Дальше программа остановится с сообщением: «%1»").arg(screens.stop)));
+        m_screens->insertWidget(m_screens->count() - 1, wrapped(Checker::stopCaption(screens.stop)));
 }
 
 bool CheckWindow::saveMendedCopy(const QString &path)
@@ -181,7 +155,7 @@ void CheckWindow::chooseMendedCopy()
     if (path.isEmpty())
         return;
     if (!saveMendedCopy(path)) {
-        m_causes->setText(m_causes->text() + QStringLiteral("\n\nНе удалось сохранить копию: ") + QDir::toNativeSeparators(path));
+        m_causes->setText(m_causes->text() + QStringLiteral("\n\n") + Checker::copyNotSaved(path));
         return;
     }
     open(path);

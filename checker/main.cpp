@@ -7,23 +7,12 @@
 #include "programstart.h"
 #include "screens.h"
 #include "testfile.h"
+#include "wording.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <exception>
-
-namespace {
-
-const char usage[] =
-    "Использование: testcheck [ФАЙЛ]\n"
-    "Проверяет файл теста (по умолчанию «тестирование.txt» в текущей папке): сначала говорит,\n"
-    "в порядке ли тест, затем — что исправить, по одной причине, с номером строки, и в конце\n"
-    "показывает, что прочитает программа: заголовок, каждый вопрос с вариантами и номер\n"
-    "правильного ответа.\n"
-    "Код выхода: 0 — тест в порядке, 1 — найдены ошибки, 2 — файл не прочитать.\n";
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -38,11 +27,11 @@ int main(int argc, char *argv[])
     Form1::setUpApplication();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        writeText(stdout, QString::fromUtf8(usage));
+        writeText(stdout, Checker::usage());
         return 0;
     }
     if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-'))) {
-        writeText(stderr, QString::fromUtf8(usage));
+        writeText(stderr, Checker::usage());
         return 2;
     }
     const QString path = arguments.value(0, TestFile::fileName);

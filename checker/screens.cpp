@@ -102,10 +102,8 @@ void noteCutTexts(Checker::Report &report, const Screens &screens)
         const auto item = std::find_if(report.items.begin(), report.items.end(), [&](const Checker::Item &i) {
             return i.question == question && i.part == part;
         });
-        QString what = Checker::itemName(question, part);
-        what[0] = what[0].toUpper();
-        report.findings.push_back({Checker::Finding::Kind::NotFullyVisible, item == report.items.end() ? 0 : item->line,
-                                   what + QStringLiteral(" не поместится на экране целиком даже мелким шрифтом: ученик "
-                                                         "увидит только его начало, а в конце многоточие. Сократите его.")});
+        report.findings.push_back({.kind = Checker::Finding::Kind::NotFullyVisible,
+                                   .line = item == report.items.end() ? 0 : item->line,
+                                   .question = question, .part = part});
     }
 }

@@ -1,4 +1,5 @@
 #include "checker.h"
+#include "wording.h"
 #include "examiner.h"
 #include "failure.h"
 
@@ -192,9 +193,10 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
     ASSERT_FALSE(report.findings.empty()) << shown;
     const Checker::Finding &first = report.findings.front();
+    const QStringList said = Checker::sentences(report);
     EXPECT_EQ(first.kind, c.kind) << shown;
     EXPECT_EQ(first.line, c.line) << shown;
-    EXPECT_TRUE(first.text.contains(c.words)) << shown;
+    EXPECT_TRUE(said[0].contains(c.words)) << shown;
     EXPECT_EQ(report.exitStatus(), c.exitStatus) << shown;
     EXPECT_EQ(std::count_if(report.findings.begin(), report.findings.end(),
                             [&](const Checker::Finding &f) { return f.kind == c.kind; }), c.ofKind) << shown;
@@ -206,13 +208,14 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
         return line > writtenLines.size() || line > meantLines.size() || writtenLines[line - 1] != meantLines[line - 1];
     };
     bool shifted = false;
-    for (const Checker::Finding &f : report.findings) {
-        EXPECT_TRUE(wrong(f.line)) << "line " << f.line << " is right: " << f.text.toStdString();
+    for (size_t i = 0; i < report.findings.size(); ++i) {
+        const Checker::Finding &f = report.findings[i];
+        EXPECT_TRUE(wrong(f.line)) << "line " << f.line << " is right: " << said[qsizetype(i)].toStdString();
         for (const Checker::Edit &edit : f.edits)
-            EXPECT_TRUE(wrong(edit.line)) << "mend of right line " << edit.line << ": " << f.text.toStdString();
+            EXPECT_TRUE(wrong(edit.line)) << "mend of right line " << edit.line << ": " << said[qsizetype(i)].toStdString();
         // Past a shift, advice on keys would be advice on lines the quiz reads out of place.
         EXPECT_FALSE(shifted && f.kind == Kind::BadKey) << shown;
-        shifted = shifted || f.shifts;
+        shifted = shifted || f.shift;
     }
     EXPECT_LE(QString::fromStdString(shown).count(u"все следующие пункты сдвинулись"_s), 1) << shown;
 
@@ -304,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
     TeacherFile{"LfLineEnds", example(none, lfLines), example(none),
                 Kind::LineEnds, 1, u"«CR & LF»"_s, 1, true},
     TeacherFile{"LfInLines20To25", example(none, lfInLines20To25), example(none),
-                Kind::LineEnds, 20, u"строки 20–26 программа прочтёт как одну строку"_s, 1, true},
+                Kind::SomeLineEnds, 20, u"строки 20–26 программа прочтёт как одну строку"_s, 1, true},
     TeacherFile{"EndsBeforeAKey", example([](QStringList &l) { l = l.first(30); }), example(none),
                 Kind::EndsEarly, 31, u"«Ответить» на вопросе 5"_s, 1, false},
     TeacherFile{"EndsInsideOptions", example([](QStringList &l) { l = l.first(15); }), example(none),
@@ -312,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
     TeacherFile{"EmptyAfterTitle", example([](QStringList &l) { l = l.first(1); }), example(none),
                 Kind::EndsEarly, 2, u"«Начать»"_s, 1, false},
     TeacherFile{"EmptyFile", [] { return QString(); }, example(none),
-                Kind::EndsEarly, 1, u"файл пустой"_s, 1, false},
+                Kind::EmptyFile, 1, u"файл пустой"_s, 1, false},
     TeacherFile{"TextAfterTheLastKey", example([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }), example(none),
                 Kind::TextAfterEnd, 63, u"не читает"_s, 0, false}
 ), CaseName());
@@ -325,7 +328,7 @@ TEST(Checker, GivesLfLineEndsAsTheOnlyCause)
     EXPECT_EQ(report.findings[0].kind, Kind::LineEnds);
     for (const QString &words : {u"Блокнот"_s, u"Сохранить как"_s, u"«Текст — выбор кодировки (.txt)»"_s,
                                  u"«Обычный текст (.txt)»"_s, u"«Завершать строки: CR/LF»"_s})
-        EXPECT_TRUE(report.findings[0].text.contains(words)) << words.toStdString();
+        EXPECT_TRUE(Checker::sentences(report)[0].contains(words)) << words.toStdString();
 }
 
 // Line numbers are an editor's, even where lone LFs end some lines.
@@ -385,7 +388,7 @@ TEST(Checker, PassesTheExampleClean)
     EXPECT_TRUE(report.findings.empty()) << Checker::format(u"example"_s, report).toStdString();
     EXPECT_TRUE(report.complete());
     EXPECT_EQ(report.exitStatus(), 0);
-    EXPECT_EQ(report.encoding, u"Windows-1251"_s);
+    EXPECT_EQ(report.encoding, TextDecoder::Encoding::Windows1251);
 }
 
 TEST(Checker, ShowsWhatThePupilSeesLineByLine)
@@ -394,7 +397,7 @@ TEST(Checker, ShowsWhatThePupilSeesLineByLine)
     lines << u""_s << u""_s; // blank lines at the end do no harm
     FixtureDir dir(crlfLines(lines).toUtf8());
     const Checker::Report report = Checker::check(u"тестирование.txt"_s);
-    EXPECT_EQ(report.encoding, u"UTF-8"_s);
+    EXPECT_EQ(report.encoding, TextDecoder::Encoding::Utf8);
     EXPECT_TRUE(report.findings.empty());
     ASSERT_EQ(report.items.size(), 61u);
     for (size_t i = 0; i < report.items.size(); ++i) {
@@ -435,7 +438,8 @@ TEST(Checker, NamesTheFileToRenameWhenTheTestFileIsMissing)
     const Checker::Report report = Checker::check(u"тестирование.txt.txt"_s);
     EXPECT_EQ(report.exitStatus(), 0);
     EXPECT_TRUE(report.nameNote.contains(u"открывает только файл «тестирование.txt»"_s)) << report.nameNote.toStdString();
-    EXPECT_TRUE(Checker::format(u"тестирование.txt.txt"_s, report).contains(u"Но программа «Тестирование»"_s));
+    // Said as it is, right under the verdict.
+    EXPECT_TRUE(Checker::format(u"тестирование.txt.txt"_s, report).contains(u"балл.\nПрограмма «Тестирование» открывает"_s));
     EXPECT_TRUE(Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).nameNote.isEmpty());
 }
 

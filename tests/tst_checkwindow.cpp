@@ -160,7 +160,7 @@ void TestCheckWindow::cutTextsAreNoted()
 
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
-    QVERIFY(textOf(window, u"causes"_s).contains(u"Текст вопроса 2 не поместится на экране целиком"_s));
+    QVERIFY(textOf(window, u"causes"_s).contains(u"строка 8: текст вопроса 2 не поместится на экране целиком"_s));
 }
 
 QTEST_MAIN(TestCheckWindow)
