@@ -1,8 +1,10 @@
 #include "alignment.h"
 
-#include "testfile.h"
+#include "failure.h"
+#include "textdecoder.h"
 
-#include <QStringList>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -13,29 +15,63 @@ using namespace TestLayout;
 
 namespace {
 
-// A test has 61 lines; a file far longer is explained no further.
+// A test has 61 lines; a file far longer is explained no further, and not mended.
 constexpr qsizetype maxLines = 10'000;
+// TestFile's block, so that the first block decides the encoding as it does for the quiz.
+constexpr qint64 blockSize = 64 * 1024;
 
 } // namespace
 
-// The lines through a second TestFile, so decoded exactly as the reading was:
-// a read line is split at its lone LFs, each of which ends a line in an editor.
-std::vector<Line> editorLines(const QString &path)
+// Decoded as the quiz decodes the file, by the same decoder, a block at a time.
+EditorText editorText(const QString &path)
 {
-    std::vector<Line> lines;
-    TestFile file;
-    file.Open(path);
-    while (!file.atEnd() && qsizetype(lines.size()) < maxLines) {
-        const QStringList pieces = file.ReadLine().split(u'\n');
-        const bool fileEnd = file.lastEnd() == TestFile::End::FileEnd;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            const bool last = i + 1 == pieces.size();
-            if (last && fileEnd && i > 0 && pieces[i].isEmpty())
-                break; // the file's last LF ended its last line
-            lines.push_back({pieces[i], !last ? Line::End::Lf : fileEnd ? Line::End::None : Line::End::Cr});
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw Failure(Failure::Kind::CannotRead, path);
+    const auto next = [&] {
+        QByteArray block = file.read(blockSize);
+        if (file.error() != QFileDevice::NoError)
+            throw Failure(Failure::Kind::CannotRead, path);
+        return block;
+    };
+    EditorText result;
+    QByteArray block = next();
+    qint64 bytes = block.size();
+    TextDecoder decoder(block);
+    QString text = decoder.decode(block, file.atEnd());
+    while (!file.atEnd()) {
+        if (bytes >= longestFile) {
+            result.whole = false;
+            break;
         }
+        block = next();
+        bytes += block.size();
+        text += decoder.decode(block, block.isEmpty() || file.atEnd());
+        if (block.isEmpty())
+            break;
     }
-    return lines;
+
+    std::vector<Line> &lines = result.lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        if (qsizetype(lines.size()) == maxLines) {
+            result.whole = false;
+            return result;
+        }
+        lines.push_back({text.mid(start, i - start), text[i] == u'\n' ? Line::End::Lf : Line::End::Cr});
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        if (qsizetype(lines.size()) == maxLines)
+            result.whole = false;
+        else
+            lines.push_back({text.mid(start), Line::End::None});
+    }
+    return result;
 }
 
 // The no-break space Word puts in, the soft hyphen, the Tab and the zero-width

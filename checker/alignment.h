@@ -23,7 +23,17 @@ struct Line
     End end;
 };
 
-std::vector<Line> editorLines(const QString &path);
+// A test is a few kilobytes; a file longer than this is read no further.
+constexpr qint64 longestFile = 4 * 1024 * 1024;
+
+// The lines of a file, read whole unless it is far longer than any test: then
+// only its beginning, and whole is false. Throws Failure when it cannot be read.
+struct EditorText
+{
+    std::vector<Line> lines;
+    bool whole = true;
+};
+EditorText editorText(const QString &path);
 
 // A character a teacher cannot see in an editor.
 bool isInvisible(QChar c);

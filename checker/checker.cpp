@@ -5,7 +5,6 @@
 #include "failure.h"
 #include "nearmisses.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -407,7 +406,7 @@ Report check(const QString &path)
     report.nameNote = renameAdvice(path);
     readAll(file, report);
 
-    const std::vector<Line> lines = editorLines(path);
+    const std::vector<Line> lines = editorText(path).lines;
     std::vector<Cause> causes;
     std::vector<Finding> notes;
     std::optional<Alignment> layout;
@@ -440,18 +439,6 @@ Report check(const QString &path)
     std::stable_sort(notes.begin(), notes.end(), [](const Finding &x, const Finding &y) { return x.line < y.line; });
     report.findings.insert(report.findings.end(), notes.begin(), notes.end());
     return report;
-}
-
-QByteArray withWindowsLineEnds(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    TextDecoder decoder(bytes);
-    QString text = decoder.decode(bytes, true);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return "\xEF\xBB\xBF" + text.toUtf8();
 }
 
 QString missingFileMessage(const QDir &folder)

@@ -131,12 +131,6 @@ struct Report
 // Throws Failure when the file cannot be opened or read at all.
 Report check(const QString &path);
 
-// The file's text as its editor shows it, every line ended as Windows ends
-// lines, in UTF-8 with a byte-order mark, which the quiz reads as written: the
-// mended copy for a file whose line ends the quiz cannot read. Empty when the
-// file cannot be read.
-QByteArray withWindowsLineEnds(const QString &path);
-
 // What to tell a teacher when the test file is not in folder: the files there
 // that were meant to be it, and what to rename them to.
 QString missingFileMessage(const QDir &folder);

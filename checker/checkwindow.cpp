@@ -2,6 +2,7 @@
 
 #include "checker.h"
 #include "failure.h"
+#include "mending.h"
 #include "screens.h"
 #include "testfile.h"
 #include "testlayout.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -116,9 +116,7 @@ void CheckWindow::open(const QString &path)
 
 bool CheckWindow::saveMendedCopy(const QString &path)
 {
-    const QByteArray mended = Checker::withWindowsLineEnds(m_path);
-    QSaveFile file(path);
-    return !mended.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(mended) == mended.size() && file.commit();
+    return Checker::writeMendedCopy(m_path, path) == Checker::MendResult::Written;
 }
 
 void CheckWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -155,7 +153,8 @@ void CheckWindow::chooseMendedCopy()
     if (path.isEmpty())
         return;
     if (!saveMendedCopy(path)) {
-        m_causes->setText(m_causes->text() + QStringLiteral("\n\n") + Checker::copyNotSaved(path));
+        m_causes->setText(m_causes->text() + QStringLiteral("\n\n")
+                          + Checker::mendOutcome(Checker::MendResult::CannotWrite, path, {}));
         return;
     }
     open(path);

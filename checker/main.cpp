@@ -4,6 +4,7 @@
 #include "console.h"
 #include "failure.h"
 #include "form1.h"
+#include "mending.h"
 #include "programstart.h"
 #include "screens.h"
 #include "testfile.h"
@@ -25,12 +26,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     start.finish();
     Form1::setUpApplication();
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         writeText(stdout, Checker::usage());
         return 0;
     }
-    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-'))) {
+    QString copy;
+    if (const qsizetype mend = arguments.indexOf(QStringLiteral("--mend")); mend >= 0 && mend + 1 < arguments.size()) {
+        copy = arguments[mend + 1];
+        arguments.remove(mend, 2);
+    }
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-')) || copy.startsWith(u'-')) {
         writeText(stderr, Checker::usage());
         return 2;
     }
@@ -39,7 +45,17 @@ int main(int argc, char *argv[])
         Checker::Report report = Checker::check(path);
         noteCutTexts(report, drawScreens(path));
         writeText(stdout, Checker::format(path, report));
-        return report.exitStatus();
+        if (copy.isEmpty())
+            return report.exitStatus();
+        // The copy is checked as the file was, and what is still wrong with it said.
+        const Checker::MendResult result = Checker::writeMendedCopy(path, copy);
+        writeText(stdout, u'\n' + Checker::mendOutcome(result, copy, report) + u'\n');
+        if (result != Checker::MendResult::Written)
+            return result == Checker::MendResult::NothingToMend ? report.exitStatus() : 2;
+        Checker::Report mended = Checker::check(copy);
+        noteCutTexts(mended, drawScreens(copy));
+        writeText(stdout, Checker::summary(mended));
+        return mended.exitStatus();
     } catch (const Failure &failure) {
         // The quiz's own name missing: the teacher most likely saved it under a near miss.
         if (failure.kind() == Failure::Kind::FileNotFound && QFileInfo(path).fileName() == TestFile::fileName)

@@ -353,15 +353,40 @@ QString format(const QString &path, const Report &report)
     return out;
 }
 
+QString mendOutcome(MendResult result, const QString &copy, const Report &report)
+{
+    const QString name = QDir::toNativeSeparators(copy);
+    switch (result) {
+    case MendResult::Written:
+        return QStringLiteral("Исправленная копия сохранена в файл «%1».").arg(name);
+    case MendResult::NothingToMend:
+        return report.findings.empty()
+            ? QStringLiteral("Исправлять нечего: копия не нужна.")
+            : QStringLiteral("Копия не сделана: то, что здесь надо исправить, знаете только вы.");
+    case MendResult::TooLong:
+        return QStringLiteral("Копия не сделана: файл больше %1 МиБ — это не тест, и целиком его программа не читает.")
+            .arg(longestFile / (1024 * 1024));
+    case MendResult::SameFile:
+        return QStringLiteral("Копия не сделана: поверх самого файла её не записать — дайте ей другое имя.");
+    case MendResult::CannotWrite:
+        return QStringLiteral("Не удалось сохранить копию: ") + name;
+    }
+    Q_UNREACHABLE();
+}
+
 QString usage()
 {
     return QStringLiteral(
-        "Использование: testcheck [ФАЙЛ]\n"
+        "Использование: testcheck [--mend КОПИЯ] [ФАЙЛ]\n"
         "Проверяет файл теста (по умолчанию «тестирование.txt» в текущей папке): сначала говорит,\n"
         "в порядке ли тест, затем — что исправить, по одной причине, с номером строки, и в конце\n"
         "показывает, что прочитает программа: заголовок, каждый вопрос с вариантами и номер\n"
         "правильного ответа.\n"
-        "Код выхода: 0 — тест в порядке, 1 — найдены ошибки, 2 — файл не прочитать.\n");
+        "С --mend КОПИЯ ещё и записывает в файл КОПИЯ исправленный тест: всё, что можно исправить\n"
+        "без ваших слов (концы строк, пустые строки, номера ответов вроде «3.», запятые\n"
+        "и кавычки в заголовке...), — и проверяет копию. Сам файл не меняется.\n"
+        "Код выхода: 0 — тест в порядке, 1 — найдены ошибки, 2 — файл не прочитать или копию\n"
+        "не записать. С --mend код говорит о копии.\n");
 }
 
 QString heading(const Report &report)
@@ -415,11 +440,6 @@ QString screenCaption(const Report &report, int screen)
 QString stopCaption(const QString &message)
 {
     return QStringLiteral("Дальше программа остановится с сообщением: «%1»").arg(message);
-}
-
-QString copyNotSaved(const QString &path)
-{
-    return QStringLiteral("Не удалось сохранить копию: ") + QDir::toNativeSeparators(path);
 }
 
 } // namespace Checker

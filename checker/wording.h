@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checker.h"
+#include "mending.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ QString summary(const Report &report);
 // the notes, then what the quiz reads line by line.
 QString format(const QString &path, const Report &report);
 
+// What came of mending the file the report is of: a copy written, or why not.
+QString mendOutcome(MendResult result, const QString &copy, const Report &report);
+
 // testcheck's help.
 QString usage();
 
@@ -39,6 +43,5 @@ QString fileCaption(const QString &path);
 // The caption over screen n as the quiz shows it: the title screen, a question with its key, the result.
 QString screenCaption(const Report &report, int screen);
 QString stopCaption(const QString &message);
-QString copyNotSaved(const QString &path);
 
 } // namespace Checker

@@ -1,4 +1,5 @@
 #include "checker.h"
+#include "mending.h"
 #include "wording.h"
 #include "examiner.h"
 #include "failure.h"
@@ -108,51 +109,25 @@ QStringList editorLines(const QString &text)
     return lines;
 }
 
-QString withoutEnd(const QString &line)
+// The file mended by the checker's own mending, and checked again.
+QByteArray mendedCopy(const QByteArray &written)
 {
-    QString text = line;
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
-    return text;
+    FixtureDir dir(written);
+    const Checker::MendResult result = Checker::writeMendedCopy(u"тестирование.txt"_s, u"исправленный.txt"_s);
+    EXPECT_EQ(result, Checker::MendResult::Written);
+    QFile copy(dir.path() + u"/исправленный.txt"_s);
+    return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
 }
 
-// The file with the checker's mends made, the last line first so that each
-// line number still names the line the checker meant.
-QString mended(const QString &text, const Checker::Report &report)
+Checker::Report checked(const QByteArray &bytes)
 {
-    QStringList lines = editorLines(text);
-    std::vector<Checker::Edit> edits;
-    for (const Checker::Finding &finding : report.findings)
-        edits.insert(edits.end(), finding.edits.begin(), finding.edits.end());
-    std::stable_sort(edits.begin(), edits.end(), [](const Checker::Edit &a, const Checker::Edit &b) {
-        const auto insert = [](const Checker::Edit &e) { return e.action == Checker::Edit::Action::Insert; };
-        return a.line != b.line ? a.line > b.line : !insert(a) && insert(b);
-    });
-    for (const Checker::Edit &edit : edits) {
-        const qsizetype at = edit.line - 1;
-        switch (edit.action) {
-        case Checker::Edit::Action::Replace:
-            lines[at] = edit.text + lines[at].mid(withoutEnd(lines[at]).size());
-            break;
-        case Checker::Edit::Action::Remove:
-            lines.removeAt(at);
-            break;
-        case Checker::Edit::Action::Insert:
-            lines.insert(at, edit.text + u"\r\n"_s);
-            break;
-        case Checker::Edit::Action::LineEnds:
-            for (QString &line : lines)
-                line = withoutEnd(line) + u"\r\n"_s;
-            break;
-        }
-    }
-    return lines.join(QString());
+    FixtureDir dir(bytes);
+    return Checker::check(u"тестирование.txt"_s);
 }
 
 Checker::Report checked(const QString &text)
 {
-    FixtureDir dir(windows1251(text));
-    return Checker::check(u"тестирование.txt"_s);
+    return checked(windows1251(text));
 }
 
 QStringList values(const Checker::Report &report)
@@ -165,9 +140,9 @@ QStringList values(const Checker::Report &report)
 
 // A run of the quiz on text where the pupil answers every question by the
 // key the teacher meant: the number of right answers, or -1 when it stops.
-int quizScore(const QString &text, const QStringList &meantKeys)
+int quizScore(const QByteArray &bytes, const QStringList &meantKeys)
 {
-    FixtureDir dir(windows1251(text));
+    FixtureDir dir(bytes);
     Examiner examiner;
     try {
         examiner.Begin();
@@ -225,16 +200,19 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
         if (item.part == TestLayout::Key)
             meantKeys << item.value;
     }
-    EXPECT_EQ(quizScore(written, meantKeys) == 10, c.exitStatus == 0) << "scored " << quizScore(written, meantKeys);
+    const int score = quizScore(windows1251(written), meantKeys);
+    EXPECT_EQ(score == 10, c.exitStatus == 0) << "scored " << score;
 
     if (!c.mendable)
         return;
     EXPECT_TRUE(std::all_of(report.findings.begin(), report.findings.end(),
                             [](const Checker::Finding &f) { return !f.edits.empty(); })) << shown;
-    const Checker::Report after = checked(mended(written, report));
+    const QByteArray mended = mendedCopy(windows1251(written));
+    const Checker::Report after = checked(mended);
     EXPECT_TRUE(after.findings.empty()) << Checker::format(u"исправленный"_s, after).toStdString();
     EXPECT_EQ(after.exitStatus(), 0);
     EXPECT_EQ(values(after), values(checked(c.meant())));
+    EXPECT_EQ(quizScore(mended, meantKeys), 10);
 }
 
 const Change none;
@@ -422,6 +400,54 @@ TEST(Checker, PrintsTheVerdictThenTheCausesThenTheListing)
     EXPECT_LT(verdict, first) << text.toStdString();
     EXPECT_LT(first, second) << text.toStdString();
     EXPECT_LT(second, listing) << text.toStdString();
+}
+
+// Each edit names a line as it was before any edit; lines inserted before the
+// same line keep their order; every line comes out ended by CR LF, in UTF-8 with a mark.
+TEST(Mending, MakesEachEditAtTheLineItNames)
+{
+    using Action = Checker::Edit::Action;
+    using End = Checker::Line::End;
+    const std::vector<Checker::Line> lines{{u"один"_s, End::Cr}, {u"два"_s, End::Lf}, {u"три"_s, End::Cr},
+                                           {u"четыре"_s, End::None}};
+    const QByteArray text = Checker::mendedText(lines, {{Action::Replace, 3, u"3"_s}, {Action::Remove, 1, {}},
+                                                        {Action::Insert, 2, u"а"_s}, {Action::Insert, 2, u"б"_s},
+                                                        {Action::Insert, 5, u"конец"_s}, {Action::LineEnds, 1, {}}});
+    EXPECT_EQ(text, "\xEF\xBB\xBF" + u"а\r\nб\r\nдва\r\n3\r\nчетыре\r\nконец\r\n"_s.toUtf8());
+}
+
+// The copy goes beside the file, never over it; a file too long to be read
+// whole is not mended at all, and a fault only the teacher can mend leaves nothing to write.
+TEST(Mending, WritesACopyOnlyOfAFileReadWholeAndNeverOverIt)
+{
+    QStringList lines = exampleLines();
+    lines[0] = u"Тест, 6 класс"_s;
+    const QByteArray written = windows1251(crlfLines(lines));
+    FixtureDir dir(written);
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"тестирование.txt"_s), Checker::MendResult::SameFile);
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, dir.path() + u"/./тестирование.txt"_s),
+              Checker::MendResult::SameFile);
+#ifdef Q_OS_UNIX
+    ASSERT_TRUE(QFile::link(u"тестирование.txt"_s, u"ссылка.txt"_s));
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"ссылка.txt"_s), Checker::MendResult::SameFile);
+#endif
+    QFile file(u"тестирование.txt"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written);
+
+    // Notes after the test's end, far longer than any test: the comma in the title is still found, but not mended.
+    dir.write(written + QByteArray(Checker::longestFile, 'x'));
+    const Checker::Report report = Checker::check(u"тестирование.txt"_s);
+    ASSERT_FALSE(report.findings.empty());
+    EXPECT_FALSE(report.findings[0].edits.empty());
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"копия.txt"_s), Checker::MendResult::TooLong);
+    EXPECT_FALSE(QFile::exists(u"копия.txt"_s));
+
+    lines = exampleLines();
+    lines.removeAt(21); // an option: its words only the teacher knows
+    dir.write(windows1251(crlfLines(lines)));
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"копия.txt"_s), Checker::MendResult::NothingToMend);
+    EXPECT_FALSE(QFile::exists(u"копия.txt"_s));
 }
 
 // A test saved under a near miss of the quiz's name: the checker says which file to rename.
