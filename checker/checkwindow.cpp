@@ -1,6 +1,7 @@
 #include "checkwindow.h"
 
 #include "checker.h"
+#include "errorreport.h"
 #include "failure.h"
 #include "mending.h"
 #include "screens.h"
@@ -84,20 +85,78 @@ CheckWindow::CheckWindow(QWidget *parent)
 
 void CheckWindow::open(const QString &path)
 {
+    guarded([&] { showFile(path); });
+}
+
+bool CheckWindow::saveMendedCopy(const QString &path)
+{
+    return Checker::writeMendedCopy(m_path, path) == Checker::MendResult::Written;
+}
+
+Checker::Report CheckWindow::checkFile(const QString &path) const
+{
+    return Checker::check(path);
+}
+
+void CheckWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    guarded([&] {
+        if (!localFile(event->mimeData()).isEmpty())
+            event->acceptProposedAction();
+    });
+}
+
+void CheckWindow::dropEvent(QDropEvent *event)
+{
+    guarded([&] {
+        const QString path = localFile(event->mimeData());
+        if (!path.isEmpty()) {
+            event->acceptProposedAction();
+            showFile(path);
+        }
+    });
+}
+
+// Whatever fails in a handler is said in the window, in the quiz's words, and
+// goes no further: nothing may cross the event loop.
+template<class Work>
+void CheckWindow::guarded(Work &&work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+        showFailure(std::current_exception());
+    }
+}
+
+void CheckWindow::showFailure(std::exception_ptr failure) noexcept
+{
+    try {
+        clearScreens();
+        m_saveMended->hide();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Failure &known) {
+            m_verdict->setText(Checker::cannotReadHeading());
+            m_causes->setText(known.kind() == Failure::Kind::FileNotFound
+                                  ? Checker::missingFileMessage(QFileInfo(m_path).absoluteDir()) : known.message());
+            return;
+        } catch (...) {
+        }
+        m_verdict->setText(Checker::checkFailedHeading());
+        m_causes->setText(ErrorReport::messageFor(failure));
+    } catch (...) {
+        // Too little memory even to say so: the window stays as it was.
+    }
+}
+
+void CheckWindow::showFile(const QString &path)
+{
     m_path = QFileInfo(path).absoluteFilePath();
     clearScreens();
     m_saveMended->hide();
     m_file->setText(Checker::fileCaption(m_path));
-    Checker::Report report;
-    try {
-        report = Checker::check(path);
-    } catch (const Failure &failure) {
-        const QFileInfo info(path);
-        m_verdict->setText(Checker::cannotReadHeading());
-        m_causes->setText(failure.kind() == Failure::Kind::FileNotFound
-                              ? Checker::missingFileMessage(info.absoluteDir()) : failure.message());
-        return;
-    }
+    Checker::Report report = checkFile(path);
     const Screens screens = drawScreens(path);
     noteCutTexts(report, screens);
     m_verdict->setText(Checker::heading(report));
@@ -114,50 +173,34 @@ void CheckWindow::open(const QString &path)
         m_screens->insertWidget(m_screens->count() - 1, wrapped(Checker::stopCaption(screens.stop)));
 }
 
-bool CheckWindow::saveMendedCopy(const QString &path)
-{
-    return Checker::writeMendedCopy(m_path, path) == Checker::MendResult::Written;
-}
-
-void CheckWindow::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!localFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void CheckWindow::dropEvent(QDropEvent *event)
-{
-    const QString path = localFile(event->mimeData());
-    if (!path.isEmpty()) {
-        event->acceptProposedAction();
-        open(path);
-    }
-}
-
 void CheckWindow::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл теста"),
-                                                      m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).path(),
-                                                      QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
-    if (!path.isEmpty())
-        open(path);
+    guarded([&] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл теста"),
+                                                          m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).path(),
+                                                          QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
+        if (!path.isEmpty())
+            showFile(path);
+    });
 }
 
 void CheckWindow::chooseMendedCopy()
 {
-    const QFileInfo original(m_path);
-    // A new name is offered; the teacher's own file is replaced only if chosen, and the dialog asks first.
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить исправленную копию"),
-                                                      original.dir().filePath(original.completeBaseName() + QStringLiteral(" (исправленный).txt")),
-                                                      QStringLiteral("Текстовые файлы (*.txt)"));
-    if (path.isEmpty())
-        return;
-    if (!saveMendedCopy(path)) {
-        m_causes->setText(m_causes->text() + QStringLiteral("\n\n")
-                          + Checker::mendOutcome(Checker::MendResult::CannotWrite, path, {}));
-        return;
-    }
-    open(path);
+    guarded([&] {
+        const QFileInfo original(m_path);
+        // A new name is offered; the teacher's own file is replaced only if chosen, and the dialog asks first.
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить исправленную копию"),
+                                                          original.dir().filePath(original.completeBaseName() + QStringLiteral(" (исправленный).txt")),
+                                                          QStringLiteral("Текстовые файлы (*.txt)"));
+        if (path.isEmpty())
+            return;
+        if (!saveMendedCopy(path)) {
+            m_causes->setText(m_causes->text() + QStringLiteral("\n\n")
+                              + Checker::mendOutcome(Checker::MendResult::CannotWrite, path, {}));
+            return;
+        }
+        showFile(path);
+    });
 }
 
 void CheckWindow::clearScreens()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "checker.h"
+
 #include <QWidget>
+
+#include <exception>
 
 class QLabel;
 class QPushButton;
@@ -12,7 +16,8 @@ class QVBoxLayout;
 // question beside it. A file is opened from the button, from the command line
 // (the desktop's «Открыть с помощью») or by dropping it on the window. Where
 // the mend is mechanical it offers to save a mended copy, and it writes
-// nothing unless asked.
+// nothing unless asked. Whatever fails in any of its handlers is said in the
+// window, as the quiz would say it, and crosses no event loop.
 class CheckWindow : public QWidget
 {
     Q_OBJECT
@@ -25,10 +30,17 @@ public:
     bool saveMendedCopy(const QString &path);
 
 protected:
+    // What the checker finds in the file; a test stands in a check that fails.
+    virtual Checker::Report checkFile(const QString &path) const;
+
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    template<class Work>
+    void guarded(Work &&work) noexcept;
+    void showFailure(std::exception_ptr failure) noexcept;
+    void showFile(const QString &path);
     void chooseFile();
     void chooseMendedCopy();
     void clearScreens();

@@ -2,6 +2,7 @@
 // test file, and what in it will go wrong.
 #include "checker.h"
 #include "console.h"
+#include "errorreport.h"
 #include "failure.h"
 #include "form1.h"
 #include "mending.h"
@@ -63,8 +64,8 @@ int main(int argc, char *argv[])
         else
             writeText(stderr, failure.message() + u'\n');
         return 2;
-    } catch (const std::exception &failure) {
-        writeText(stderr, QString::fromUtf8(failure.what()) + u'\n');
+    } catch (...) {
+        writeText(stderr, ErrorReport::messageFor(std::current_exception()) + u'\n');
         return 2;
     }
 }

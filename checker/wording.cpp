@@ -405,6 +405,11 @@ QString cannotReadHeading()
     return QStringLiteral("Файл не прочитать");
 }
 
+QString checkFailedHeading()
+{
+    return QStringLiteral("Файл не проверить");
+}
+
 QString openHint()
 {
     return QStringLiteral("Откройте файл теста или перетащите его в это окно.");

@@ -38,6 +38,7 @@ QString usage();
 QString heading(const Report &report);
 QString windowSummary(const Report &report);
 QString cannotReadHeading();
+QString checkFailedHeading();
 QString openHint();
 QString fileCaption(const QString &path);
 // The caption over screen n as the quiz shows it: the title screen, a question with its key, the result.

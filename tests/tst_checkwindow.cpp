@@ -11,7 +11,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <exception>
+#include <new>
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -37,6 +43,30 @@ QList<QImage> screens(const CheckWindow &window)
     return images;
 }
 
+// A window whose check fails as no reading of a file does.
+class FailingCheckWindow : public CheckWindow
+{
+public:
+    explicit FailingCheckWindow(std::exception_ptr failure) : m_failure(failure) {}
+
+protected:
+    Checker::Report checkFile(const QString &) const override { std::rethrow_exception(m_failure); }
+
+private:
+    std::exception_ptr m_failure;
+};
+
+void drop(CheckWindow &window, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &dropped);
+}
+
 QStringList keys()
 {
     return {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s};
@@ -57,6 +87,8 @@ private slots:
     void missingFileNamesTheNearMiss();
     void droppedFileIsChecked();
     void cutTextsAreNoted();
+    void everyFailureIsSaidAsTheQuizSaysIt_data();
+    void everyFailureIsSaidAsTheQuizSaysIt();
 };
 
 void TestCheckWindow::readyTestShowsEveryScreen()
@@ -126,13 +158,7 @@ void TestCheckWindow::droppedFileIsChecked()
 {
     FixtureDir dir(windows1251(crlfLines(quizLines(keys()))));
     CheckWindow window;
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(dir.path() + u"/тестирование.txt"_s)});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &drop);
+    drop(window, dir.path() + u"/тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
     QCOMPARE(captions(window).size(), 12);
 }
@@ -161,6 +187,34 @@ void TestCheckWindow::cutTextsAreNoted()
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
     QVERIFY(textOf(window, u"causes"_s).contains(u"строка 8: текст вопроса 2 не поместится на экране целиком"_s));
+}
+
+// Out of memory or anything nobody expected, from the button's open or a drop:
+// the window says it in the quiz's words, and nothing leaves the handler.
+void TestCheckWindow::everyFailureIsSaidAsTheQuizSaysIt_data()
+{
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("out of memory") << std::make_exception_ptr(std::bad_alloc())
+                                   << u"Не хватает памяти, чтобы провести тест по файлу: тестирование.txt"_s;
+    QTest::newRow("unexpected") << std::make_exception_ptr(std::runtime_error("boom"))
+                                << u"Непредвиденная ошибка при чтении файла: тестирование.txt"_s;
+}
+
+void TestCheckWindow::everyFailureIsSaidAsTheQuizSaysIt()
+{
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, said);
+    FixtureDir dir(windows1251(crlfLines(quizLines(keys()))));
+    FailingCheckWindow window(failure);
+    window.open(u"тестирование.txt"_s);
+    QCOMPARE(textOf(window, u"verdict"_s), u"Файл не проверить"_s);
+    QCOMPARE(textOf(window, u"causes"_s), said);
+    QVERIFY(captions(window).isEmpty());
+
+    FailingCheckWindow dropped(failure);
+    drop(dropped, dir.path() + u"/тестирование.txt"_s);
+    QCOMPARE(textOf(dropped, u"causes"_s), said);
 }
 
 QTEST_MAIN(TestCheckWindow)
