@@ -63,13 +63,13 @@ struct Finding
         EmptyFile,       // nothing in the file
         EndsEarly,       // the file ends before the item: the quiz stops with a message
         OutOfStep,       // the item read out of place for a reason not named above
+        NotFullyVisible, // the item's text the window cuts even at its smallest size
         // Notes: the test works, but not quite as meant.
         TitleCut,        // double quotes make the title screen show only value
         BlankTitle,      // nothing on the title screen but the picture
         BlankText,       // the item, a question or an option, has no text
         CommaInLastKey,  // harmless: nothing after the last key, value, is read
         TextAfterEnd,    // never read
-        NotFullyVisible, // the item's text the window cannot show whole
     };
 
     // How a cause moves what the quiz reads after it: told once, at the first cause that does.

@@ -1,5 +1,7 @@
 #include "checker.h"
 #include "mending.h"
+#include "screens.h"
+#include "form1.h"
 #include "wording.h"
 #include "examiner.h"
 #include "failure.h"
@@ -9,6 +11,8 @@
 #include "fixturedir.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include <algorithm>
 #include <functional>
@@ -119,10 +123,13 @@ QByteArray mendedCopy(const QByteArray &written)
     return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
 }
 
+// As testcheck checks a file: the reading, then the quiz's own window for the texts it cuts.
 Checker::Report checked(const QByteArray &bytes)
 {
     FixtureDir dir(bytes);
-    return Checker::check(u"тестирование.txt"_s);
+    Checker::Report report = Checker::check(u"тестирование.txt"_s);
+    noteCutTexts(report, drawScreens(u"тестирование.txt"_s));
+    return report;
 }
 
 Checker::Report checked(const QString &text)
@@ -138,17 +145,35 @@ QStringList values(const Checker::Report &report)
     return v;
 }
 
-// A run of the quiz on text where the pupil answers every question by the
-// key the teacher meant: the number of right answers, or -1 when it stops.
-int quizScore(const QByteArray &bytes, const QStringList &meantKeys)
+// The right option of each question as the teacher meant it, by its text.
+QStringList rightAnswers(const Checker::Report &meant)
+{
+    QStringList answers;
+    for (const Checker::Item &key : meant.items) {
+        if (key.part != TestLayout::Key)
+            continue;
+        const auto right = std::find_if(meant.items.begin(), meant.items.end(), [&](const Checker::Item &i) {
+            return i.question == key.question && i.part == TestLayout::keyOption(key.value);
+        });
+        answers << (right == meant.items.end() ? QString() : right->value);
+    }
+    return answers;
+}
+
+// A run of the quiz where the pupil knows every answer the teacher meant and
+// chooses, on each question, the option that shows it (none where none does):
+// the number of right answers, or -1 when the quiz stops.
+int quizScore(const QByteArray &bytes, const QStringList &answers)
 {
     FixtureDir dir(bytes);
     Examiner examiner;
     try {
         examiner.Begin();
-        for (const QString &key : meantKeys) {
-            examiner.Advance();
-            examiner.CheckAnswer(TestLayout::keyOption(key));
+        for (const QString &answer : answers) {
+            const Question question = std::get<Question>(examiner.Advance());
+            const auto shown = std::find(question.options.begin(), question.options.end(), answer);
+            examiner.CheckAnswer(answer.isEmpty() || shown == question.options.end()
+                                     ? OptionNumber() : OptionNumber(int(shown - question.options.begin()) + 1));
         }
         return std::get<Result>(examiner.Advance()).correctCount;
     } catch (const Failure &) {
@@ -194,14 +219,11 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     }
     EXPECT_LE(QString::fromStdString(shown).count(u"все следующие пункты сдвинулись"_s), 1) << shown;
 
-    // The verdict is the quiz's: a pupil who knows every answer gets 10 exactly when the test passes.
-    QStringList meantKeys;
-    for (const Checker::Item &item : checked(c.meant()).items) {
-        if (item.part == TestLayout::Key)
-            meantKeys << item.value;
-    }
-    const int score = quizScore(windows1251(written), meantKeys);
-    EXPECT_EQ(score == 10, c.exitStatus == 0) << "scored " << score;
+    // The verdict is the quiz's: a pupil who knows every answer gets 10 exactly when the test passes
+    // (but for a text cut on the screen: the quiz scores it, and yet the pupil reads only its beginning).
+    const QStringList answers = rightAnswers(checked(c.meant()));
+    const int score = quizScore(windows1251(written), answers);
+    EXPECT_EQ(score == 10, c.exitStatus == 0 || c.kind == Kind::NotFullyVisible) << "scored " << score;
 
     if (!c.mendable)
         return;
@@ -212,7 +234,7 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     EXPECT_TRUE(after.findings.empty()) << Checker::format(u"исправленный"_s, after).toStdString();
     EXPECT_EQ(after.exitStatus(), 0);
     EXPECT_EQ(values(after), values(checked(c.meant())));
-    EXPECT_EQ(quizScore(mended, meantKeys), 10);
+    EXPECT_EQ(quizScore(mended, answers), 10);
 }
 
 const Change none;
@@ -294,6 +316,9 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 Kind::EndsEarly, 2, u"«Начать»"_s, 1, false},
     TeacherFile{"EmptyFile", [] { return QString(); }, example(none),
                 Kind::EmptyFile, 1, u"файл пустой"_s, 1, false},
+    TeacherFile{"TextCutEvenAtTheSmallestSize",
+                example([](QStringList &l) { l[7] = u"Какое устройство служит для ввода текста? "_s.repeated(20); }),
+                example(none), Kind::NotFullyVisible, 8, u"текст вопроса 2 не поместится на экране целиком"_s, 1, false},
     TeacherFile{"TextAfterTheLastKey", example([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }), example(none),
                 Kind::TextAfterEnd, 63, u"не читает"_s, 0, false}
 ), CaseName());
@@ -485,3 +510,16 @@ TEST(Checker, CannotReadAMissingFile)
 }
 
 } // namespace
+
+// The screens are drawn by the quiz's own window, never shown: a display is needed only where Qt has no offscreen one.
+int main(int argc, char **argv)
+{
+#ifndef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QApplication app(argc, argv);
+    Form1::setUpApplication();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -164,7 +164,8 @@ void TestCheckWindow::droppedFileIsChecked()
 }
 
 // The quiz's own window says which texts it cuts: a 250-character question and
-// 140-character options are drawn smaller but whole; far longer ones are cut.
+// 140-character options are drawn smaller but whole; far longer ones are cut,
+// and a test with a cut text is not ready.
 void TestCheckWindow::cutTextsAreNoted()
 {
     QStringList lines = quizLines(keys());
@@ -182,11 +183,13 @@ void TestCheckWindow::cutTextsAreNoted()
             cutLines << finding.line;
     }
     QCOMPARE(cutLines, (QList<qint64>{8, 11})); // question 2's text and its option 3
-    QCOMPARE(report.exitStatus(), 0); // a note: the test still works
+    QCOMPARE(report.exitStatus(), 1); // the pupil would read only their beginnings: not ready for the lesson
 
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
-    QVERIFY(textOf(window, u"causes"_s).contains(u"строка 8: текст вопроса 2 не поместится на экране целиком"_s));
+    QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    QVERIFY2(textOf(window, u"causes"_s).contains(u"1. Строка 8: текст вопроса 2 не поместится на экране целиком"_s),
+             qPrintable(textOf(window, u"causes"_s)));
 }
 
 // Out of memory or anything nobody expected, from the button's open or a drop:
