@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -158,6 +159,11 @@ Shape shapeOf(const QString &text)
         return Shape::KeyLike;
     if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
         return Shape::Number;
+    // «Вопрос 1», «Задание №2.»: how a teacher heads a question on paper.
+    static const QRegularExpression heading(QStringLiteral("^(вопрос|задание|задача)\\s*(№\\s*)?\\d{1,2}\\s*[.:)]?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (heading.match(t).hasMatch())
+        return Shape::Heading;
     return Shape::Text;
 }
 
@@ -189,12 +195,14 @@ int matchCost(int slot, Shape shape)
         case Shape::Number:
         case Shape::Blank:
             return 20;
+        case Shape::Heading:
         case Shape::Text:
             return 50;
         }
     }
     switch (shape) {
     case Shape::Text:
+    case Shape::Heading: // a question may well be «Вопрос 1»
         return 0;
     case Shape::Key:
     case Shape::KeyLike:
@@ -206,12 +214,17 @@ int matchCost(int slot, Shape shape)
     Q_UNREACHABLE();
 }
 
-// A blank line is the cheapest departure, being the likeliest; a question
-// short of a line whose last line is a digit keeps that digit as its key, as a
-// key missing costs more than an option missing and a digit among options.
+// A blank line, or a heading a teacher put before a question, is the cheapest
+// departure, being the likeliest. A heading costs nothing where it stands for
+// a question's text, so only a file with lines to spare has headings; and a
+// heading passed over with a key then missing costs more than a key line of
+// plain text, so that in a test whose questions are «Вопрос 1», «Вопрос 2»… a
+// wrong key stays a wrong key. A question short of a line whose last line is
+// a digit keeps that digit as its key, as a key missing costs more than an
+// option missing and a digit among options.
 int extraCost(Shape shape)
 {
-    return shape == Shape::Blank ? 8 : 30;
+    return shape == Shape::Blank ? 8 : shape == Shape::Heading ? 16 : 30;
 }
 
 int missingCost(int slot)

@@ -46,7 +46,7 @@ std::optional<int> meantOption(const QString &text);
 bool isMarked(const QString &line);
 
 // What a line looks like, to tell which item it was meant as.
-enum class Shape { Blank, Key, KeyLike, Number, Text };
+enum class Shape { Blank, Key, KeyLike, Number, Heading, Text };
 Shape shapeOf(const QString &text);
 
 // Items by their index in reading order: 0 the title, then six per question.

@@ -129,9 +129,20 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
     const auto slotOf = [](int question, int part) { return question == 0 ? 0 : 1 + (question - 1) * partCount + part; };
 
     std::map<int, int> extraIn; // extra lines in each question
+    std::optional<Finding> headings; // all of them one cause: the teacher's habit
     for (const auto &[at, before] : a.extra) {
         const qint64 line = at + 1;
         const QString text = lines[at].text;
+        if (shapeOf(text) == Shape::Heading) {
+            if (!headings)
+                headings = Finding{.kind = Kind::Headings, .line = line, .question = questionOf(before),
+                                   .value = text.trimmed(), .readAs = itemAtLine(report, line)};
+            else
+                headings->lines.push_back(line);
+            headings->count += 1;
+            headings->edits.push_back({Edit::Action::Remove, line, {}});
+            continue;
+        }
         if (shapeOf(text) == Shape::Blank) {
             // What the quiz makes of it is what the reading says, shifted or not.
             causes.push_back({{.kind = Kind::BlankLine, .line = line, .question = questionOf(before),
@@ -148,6 +159,8 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
         const int q = questionOf(before);
         extraIn[q] += 1;
     }
+    if (headings)
+        causes.push_back({*headings, Shift::Later});
     for (const auto &[q, count] : extraIn) {
         const qint64 from = lineOf(q == 1 ? 0 : slotOf(q - 1, Key));
         int last = slotOf(q, Key);

@@ -52,6 +52,7 @@ struct Finding
         // Causes: the test goes wrong until they are mended.
         LineEnds,        // every line ended by a lone LF: the quiz takes the file for one line
         SomeLineEnds,    // lines from..to ended by a lone LF: the quiz takes them and the next for one
+        Headings,        // count headings before questions, as value at line and the others at lines
         BlankLine,       // a blank line before the item
         ExtraLine,       // before the title: the line; in a question: count lines between from and to
         MissingLine,     // a question's text or an option missing; from, to: its text and key lines when known
@@ -97,6 +98,7 @@ struct Finding
     QString characters = {};      // the characters to name
     qint64 from = 0;              // lines the finding tells of
     qint64 to = 0;
+    std::vector<qint64> lines = {};
     int count = 0;
     std::optional<Item> readAs = {}; // what the quiz makes of the line instead
     std::vector<Mark> marks = {};

@@ -146,6 +146,20 @@ QString sentence(const Finding &f, const Report &report)
                   .arg(lineRange(f.from, f.to)))
             + QStringLiteral(": %1 программа прочтёт как одну строку%2.").arg(lineRange(f.from, f.to + 1),
                 f.readAs ? QStringLiteral(" — ") + itemName(f.readAs->question, f.readAs->part) : QString());
+    case Kind::Headings: {
+        const QString readAs = f.readAs ? itemName(f.readAs->question, f.readAs->part) : itemName(f.question, Text);
+        if (f.lines.empty())
+            return QStringLiteral("перед вопросом %1 стоит заголовок «%2»: программа не знает заголовков вопросов и "
+                                  "прочтёт его как %3. Уберите эту строку.")
+                .arg(f.question).arg(f.value, readAs);
+        QStringList others;
+        for (const qint64 line : f.lines)
+            others << QString::number(line);
+        return QStringLiteral("перед вопросами стоят заголовки: «%1» здесь и ещё в строках %2. Программа не знает "
+                              "заголовков вопросов и прочтёт «%1» как %3. Уберите все эти строки, а заголовок теста в "
+                              "строке 1 оставьте.")
+            .arg(f.value, others.join(u", "), readAs);
+    }
     case Kind::BlankLine:
         if (f.question == 0)
             return QStringLiteral("первая строка пустая, а с первой строки программа берёт заголовок: на заставке не "
