@@ -40,12 +40,16 @@ std::optional<Item> shiftExample(const Cause &cause, const Report &report, const
 }
 
 // A title line the quiz reads whole: ASCII double quotes inside become «»,
-// and the whole is put in double quotes when it holds a comma.
+// and the whole is put in double quotes when it holds a comma. Quotes around
+// the whole line are the teacher's own for its comma, not a name inside it.
 QString mendedTitle(const QString &line)
 {
+    QString written = line.trimmed();
+    if (written.size() > 1 && written.startsWith(u'"') && written.endsWith(u'"'))
+        written = written.mid(1, written.size() - 2);
     QString title;
     bool open = false;
-    for (const QChar c : line.trimmed()) {
+    for (const QChar c : std::as_const(written)) {
         if (c == u'"') {
             title += open ? u'»' : u'«';
             open = !open;

@@ -207,6 +207,10 @@ QString sentence(const Finding &f, const Report &report)
             .arg(f.characters, marked.join(u"; "));
     }
     case Kind::CommaEnded:
+        if (f.question == 0 && f.written.trimmed().startsWith(u'"'))
+            return QStringLiteral("кавычка внутри заголовка закрывает его раньше времени: на заставке будет только "
+                                  "«%1»%2. Кавычки внутри заголовка замените на «ёлочки», а двойные оставьте только по "
+                                  "краям:\n    %3").arg(f.value, rest(f), f.mended);
         if (f.question == 0)
             return QStringLiteral("запятая кончает заголовок: на заставке будет только «%1»%2. Заключите заголовок в "
                                   "двойные кавычки%3, тогда запятая останется в нём:\n    %4")
