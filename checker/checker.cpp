@@ -118,6 +118,32 @@ QString withoutMark(const QString &text)
     return t.trimmed();
 }
 
+// Where a question lacks missing lines, one of its lines that holds as many
+// Tabs between texts is most likely those lines joined; a key joined to its
+// option ends in the key. The Tabs become line ends.
+std::optional<Finding> joinedByTab(const std::vector<Line> &lines, const Alignment &a, int question, int missing,
+                                   int part)
+{
+    for (int slot = 1 + (question - 1) * partCount + Key - 1; slot >= 1 + (question - 1) * partCount; --slot) {
+        if (a.lineOf[slot] < 0)
+            continue;
+        const QString &text = lines[a.lineOf[slot]].text;
+        const QStringList pieces = text.trimmed().split(u'\t');
+        if (pieces.size() != missing + 1
+            || std::any_of(pieces.begin(), pieces.end(), [](const QString &p) { return p.trimmed().isEmpty(); })
+            || (part == Key && shapeOf(pieces.back()) != Shape::Key))
+            continue;
+        const qint64 line = a.lineOf[slot] + 1;
+        Finding f{.kind = Kind::JoinedByTab, .line = line, .question = question, .part = part, .written = text,
+                  .characters = QStringLiteral("\t"), .count = missing};
+        f.edits.push_back(replace(line, pieces.front().trimmed()));
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            f.edits.push_back({Edit::Action::Insert, line + 1, pieces[i].trimmed()});
+        return f;
+    }
+    return std::nullopt;
+}
+
 std::optional<Item> itemAtLine(const Report &report, qint64 line)
 {
     const auto read = std::find_if(report.items.begin(), report.items.end(),
@@ -210,6 +236,10 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
         if (isKeySlot(slot)) {
             if (a.keyless)
                 continue;
+            if (std::optional<Finding> joined = joinedByTab(lines, a, q, 1, Key)) {
+                causes.push_back({*joined, Shift::Earlier});
+                continue;
+            }
             const qint64 after = lineOf(slotOf(q, Option4));
             Finding f{.kind = Kind::MissingKey, .line = after + 1, .question = q, .part = Key, .from = after};
             if (const std::optional<int> star = starred(lines, a, q)) {
@@ -228,6 +258,12 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
         const qint64 keyLine = lineOf(slotOf(q, Key));
         const qint64 line = next < itemCount ? qint64(a.lineOf[next]) + 1 : qint64(lines.size()) + 1;
         const bool known = keyLine > 0 && textLine > 0;
+        if (std::optional<Finding> joined = joinedByTab(lines, a, q, next - slot, partOf(slot));
+            joined && next < itemCount && questionOf(next) == q) {
+            causes.push_back({*joined, Shift::Earlier});
+            slot = next - 1;
+            continue;
+        }
         causes.push_back({{.kind = Kind::MissingLine, .line = keyLine > 0 ? keyLine : line, .question = q,
                            .part = partOf(slot), .from = known ? textLine : 0, .to = known ? keyLine : 0,
                            .count = known ? int(keyLine - textLine + 1) : 0}, Shift::Earlier});

@@ -55,6 +55,7 @@ struct Finding
         Headings,        // count headings before questions, as value at line and the others at lines
         BlankLine,       // a blank line before the item
         ExtraLine,       // before the title: the line; in a question: count lines between from and to
+        JoinedByTab,     // a line, written, that holds count Tabs where the question lacks as many lines (the part missing)
         MissingLine,     // a question's text or an option missing; from, to: its text and key lines when known
         MissingTitle,    // the first line, value, is already question 1
         MissingKey,      // a question without its key line; from: its option 4

@@ -179,6 +179,24 @@ QString sentence(const Finding &f, const Report &report)
             .arg(f.count == 1 ? QStringLiteral("одну строку") : plural(f.count, u"строку", u"строки", u"строк"),
                  f.question == 1 ? QStringLiteral("заголовком") : QStringLiteral("номером ответа вопроса %1").arg(f.question - 1))
             .arg(f.from).arg(f.to);
+    case Kind::JoinedByTab: {
+        const QStringList pieces = f.written.trimmed().split(u'\t');
+        const QString lacking = f.part == Key
+            ? QStringLiteral("у вопроса %1 нет строки с номером правильного ответа").arg(f.question)
+            : QStringLiteral("в вопросе %1 не хватает %2").arg(f.question)
+                  .arg(f.count == 1 ? QStringLiteral("строки") : plural(f.count, u"строки", u"строк", u"строк"));
+        if (f.count == 1)
+            return QStringLiteral("между «%1» и «%2» стоит табуляция, а %3: похоже, это две строки, слитые в одну. "
+                                  "Разделите строку на две там, где табуляция.")
+                .arg(pieces.front().trimmed(), pieces.back().trimmed(), lacking);
+        QStringList quoted;
+        for (const QString &piece : pieces)
+            quoted << QStringLiteral("«%1»").arg(piece.trimmed());
+        return QStringLiteral("здесь стоят %1 — между %2, а %3: похоже, это %4, слитые в одну. Разделите строку там, "
+                              "где табуляции.")
+            .arg(plural(f.count, u"табуляция", u"табуляции", u"табуляций"), quoted.join(u", "), lacking,
+                 plural(f.count + 1, u"строка", u"строки", u"строк"));
+    }
     case Kind::MissingLine:
         if (f.from > 0)
             return QStringLiteral("в вопросе %1 не хватает строки: от текста вопроса (строка %2) до номера ответа "

@@ -277,6 +277,15 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 Kind::CommaInLastKey, 61, u"тест это не портит"_s, 0, true},
     TeacherFile{"OptionMissing", example([](QStringList &l) { l.removeAt(21); }), example(none),
                 Kind::MissingLine, 24, u"в вопросе 4 не хватает строки"_s, 1, false},
+    TeacherFile{"TwoOptionsJoinedByATab",
+                example([](QStringList &l) { l[45] += u"\t"_s + l[46]; l.removeAt(46); }), example(none),
+                Kind::JoinedByTab, 46, u"между «Оперативная память» и «Процессор» стоит табуляция, а в вопросе 8 не хватает строки"_s, 1, true},
+    TeacherFile{"KeyJoinedToOption4ByATab",
+                example([](QStringList &l) { l[47] += u"\t"_s + l[48]; l.removeAt(48); }), example(none),
+                Kind::JoinedByTab, 48, u"у вопроса 8 нет строки с номером правильного ответа"_s, 1, true},
+    TeacherFile{"ThreeOptionsJoinedByTabs",
+                example([](QStringList &l) { l[45] += u"\t"_s + l[46] + u"\t"_s + l[47]; l.remove(46, 2); }), example(none),
+                Kind::JoinedByTab, 46, u"здесь стоят 2 табуляции — между «Оперативная память», «Процессор», «Видеокарта», а в вопросе 8 не хватает 2 строк"_s, 1, true},
     TeacherFile{"OptionExtra", example([](QStringList &l) { l.insert(22, u"Семь"_s); }), example(none),
                 Kind::ExtraLine, 26, u"в вопросе 4 на одну строку больше"_s, 1, false},
     TeacherFile{"TwoOptionsMissing", example([](QStringList &l) { l.remove(21, 2); }), example(none),
@@ -329,6 +338,57 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 example(none), Kind::NotFullyVisible, 8, u"текст вопроса 2 не поместится на экране целиком"_s, 1, false},
     TeacherFile{"TextAfterTheLastKey", example([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }), example(none),
                 Kind::TextAfterEnd, 63, u"не читает"_s, 0, false}
+), CaseName());
+
+// ---- Files that do the quiz no harm, however they look
+
+struct HarmlessFile
+{
+    const char *name;
+    Change edit;
+    qint64 textAfterEnd; // the line the note on what the quiz never reads points at; 0 for none
+};
+
+void PrintTo(const HarmlessFile &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HarmlessFiles : public testing::TestWithParam<HarmlessFile>
+{
+};
+
+// The verdict is «ready», no cause is given, and the quiz scores every right answer.
+TEST_P(HarmlessFiles, AreReadyWithNoCause)
+{
+    const HarmlessFile &c = GetParam();
+    const QString written = example(c.edit)();
+    const Checker::Report report = checked(written);
+    const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
+    EXPECT_EQ(report.exitStatus(), 0) << shown;
+    std::vector<qint64> notes;
+    for (const Checker::Finding &f : report.findings) {
+        EXPECT_EQ(f.kind, Kind::TextAfterEnd) << shown;
+        notes.push_back(f.line);
+    }
+    EXPECT_EQ(notes, c.textAfterEnd ? std::vector<qint64>{c.textAfterEnd} : std::vector<qint64>{}) << shown;
+    EXPECT_EQ(quizScore(windows1251(written), rightAnswers(checked(example(none)()))), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, HarmlessFiles, testing::Values(
+    HarmlessFile{"TabInsideAnOption", [](QStringList &l) { l[45] = u"Оперативная\tпамять"_s; }, 0},
+    // A field loses the blanks around it, a Tab too, unless it is in quotes.
+    HarmlessFile{"TabBesideAKeyDigit", [](QStringList &l) { l[6] = u"3\t"_s; l[12] = u"\t2"_s; }, 0},
+    HarmlessFile{"AnswerListAfterTheLastKey", [](QStringList &l) {
+                     l << u""_s << u"Ответы:"_s;
+                     for (int q = 0; q < 10; ++q)
+                         l << l[6 + 6 * q];
+                 }, 63},
+    HarmlessFile{"NotesAfterTheLastKey", [](QStringList &l) {
+                     l << u"Составила: М. П. Иванова, 2024"_s << u"Вопрос 11 (запасной)"_s << u"Что такое байт?"_s
+                       << u"1. 8 бит"_s << u"Ответы: 3, 2, 1, 4, 2, 3, 3, 1, 2, 3"_s;
+                 }, 62},
+    HarmlessFile{"BlankLinesAtTheEnd", [](QStringList &l) { l << u""_s << u"  "_s << u""_s; }, 0}
 ), CaseName());
 
 // All line ends LF: that is the one cause, whatever the quiz then makes of the text.
