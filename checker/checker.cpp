@@ -394,8 +394,14 @@ void explainInStep(const std::vector<Line> &lines, const Alignment &a, const Rep
                     return;
                 }
             }
-            if (!scores)
+            if (!scores) {
                 causes.push_back({badKey(item, lineText)});
+            } else if (const Item &right = report.items[i - Key + *keyOption(item.value)]; isBlank(right.value)) {
+                // Not a mere blank option: the pupil is to choose a button with nothing on it.
+                std::erase_if(notes, [&](const Finding &f) { return f.kind == Kind::BlankText && f.line == right.line; });
+                causes.push_back({{.kind = Kind::RightOptionBlank, .line = right.line, .question = right.question,
+                                   .part = right.part, .from = item.line}});
+            }
             continue;
         }
         if (isBlank(item.value))

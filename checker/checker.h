@@ -62,6 +62,7 @@ struct Finding
         MissingKeys,     // no key lines at all: the right options marked some other way (marks)
         CommaEnded,      // a comma ended the title or a key, value, before the line's end (readAs the rest)
         BadKey,          // a key, value, that is not exactly 1, 2, 3 or 4: that question never scores
+        RightOptionBlank, // the item, an option with no text, is the one the key at line from names
         EmptyFile,       // nothing in the file
         EndsEarly,       // the file ends before the item: the quiz stops with a message
         OutOfStep,       // the item read out of place for a reason not named above

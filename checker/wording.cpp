@@ -239,6 +239,10 @@ QString sentence(const Finding &f, const Report &report)
                               "строке %4.").arg(f.question).arg(f.value, rest(f), keyToKeep(f));
     case Kind::BadKey:
         return badKey(f);
+    case Kind::RightOptionBlank:
+        return QStringLiteral("%1 пустой, а номер ответа в строке %2 указывает как раз на него: правильным ответом будет "
+                              "пустая кнопка. Напишите текст варианта в этой строке или исправьте номер ответа.")
+            .arg(itemName(f.question, f.part)).arg(f.from);
     case Kind::EmptyFile:
         return QStringLiteral("файл пустой: программа сразу покажет сообщение «Чтение за концом файла» и закроется. "
                               "Напишите в нём тест — 61 строку: заголовок и по шесть строк на каждый из десяти вопросов.");

@@ -305,6 +305,9 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 Kind::BlankTitle, 1, u"на заставке будет только картинка"_s, 0, false},
     TeacherFile{"OptionBlank", example([](QStringList &l) { l[3] = u""_s; }), example(none),
                 Kind::BlankText, 4, u"вариант 2 вопроса 1 пустой"_s, 0, false},
+    TeacherFile{"RightOptionBlank", example([](QStringList &l) { l[14] = u""_s; }), example(none),
+                Kind::RightOptionBlank, 15, u"номер ответа в строке 19 указывает как раз на него: правильным ответом будет пустая кнопка"_s,
+                1, false},
     TeacherFile{"TitleForgotten", example([](QStringList &l) { l.removeFirst(); }), example(none),
                 Kind::MissingTitle, 1, u"в файле нет заголовка"_s, 1, false},
     TeacherFile{"RightOptionsStarredNoKeys", example([](QStringList &l) {
