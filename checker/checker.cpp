@@ -73,8 +73,9 @@ Finding badKey(const Item &key, const QString &lineText)
 {
     Finding finding{.kind = Kind::BadKey, .line = key.line, .question = key.question, .part = Key,
                     .value = key.value, .written = lineText};
+    // What a teacher cannot tell from what the quiz takes: the invisible, and digits of other scripts («３», «٣»).
     for (const QChar c : lineText) {
-        if (isInvisible(c) && !finding.characters.contains(c))
+        if ((isInvisible(c) || (c.isDigit() && c.unicode() > 0x7F)) && !finding.characters.contains(c))
             finding.characters += c;
     }
     if (const std::optional<int> meant = meantOption(key.value)) {

@@ -97,7 +97,7 @@ struct Finding
     QString value = {};           // what the quiz reads there
     QString written = {};         // the line as the teacher wrote it
     QString mended = {};          // the line as it should be, when that needs no words of the teacher
-    QString characters = {};      // the characters to name
+    QString characters = {};      // the characters to name: invisible ones, digits of other scripts
     qint64 from = 0;              // lines the finding tells of
     qint64 to = 0;
     std::vector<qint64> lines = {};

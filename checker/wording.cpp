@@ -45,6 +45,19 @@ QString characterName(QChar c)
     return QStringLiteral("пробел нулевой ширины");
 }
 
+// A digit that looks like one of the keyboard's, yet is another character.
+QString digitName(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0xFF10 && u <= 0xFF19)
+        return QStringLiteral("широкая цифра (такие пишут японская и китайская раскладки клавиатуры)");
+    if ((u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9))
+        return QStringLiteral("арабская цифра");
+    if (u >= 0x0966 && u <= 0x096F)
+        return QStringLiteral("цифра деванагари");
+    return QStringLiteral("цифра другого письма (знак U+%1)").arg(QString::number(u, 16).toUpper().rightJustified(4, u'0'));
+}
+
 // What the quiz does when it cannot read the item.
 QString stopFor(int question, int part)
 {
@@ -87,18 +100,23 @@ QString rest(const Finding &f)
 
 QString badKey(const Finding &f)
 {
+    QStringList invisible;
+    QStringList digits;
+    for (const QChar c : f.characters) {
+        QStringList &names = c.isDigit() ? digits : invisible;
+        const QString name = c.isDigit() ? QStringLiteral("«%1» — %2").arg(c).arg(digitName(c)) : characterName(c);
+        if (!names.contains(name))
+            names << name;
+    }
     QString why;
     if (f.value.isEmpty()) {
         why = QStringLiteral("в строке ничего нет");
-    } else if (!f.characters.isEmpty()) {
-        QStringList names;
-        for (const QChar c : f.characters) {
-            if (!names.contains(characterName(c)))
-                names << characterName(c);
-        }
+    } else if (!invisible.isEmpty()) {
         QString visible = f.value;
-        visible.removeIf([&](QChar c) { return f.characters.contains(c); });
-        why = QStringLiteral("кроме «%1», в строке есть невидимый знак: %2").arg(visible.trimmed(), names.join(u", "));
+        visible.removeIf([&](QChar c) { return f.characters.contains(c) && !c.isDigit(); });
+        why = QStringLiteral("кроме «%1», в строке есть невидимый знак: %2").arg(visible.trimmed(), invisible.join(u", "));
+    } else if (!digits.isEmpty()) {
+        why = digits.join(u"; ") + QStringLiteral(", а нужна обычная цифра");
     } else if (!f.mended.isEmpty() && f.value.trimmed().size() == 1 && f.value.trimmed()[0].isLetter()) {
         why = QStringLiteral("«%1» — буква, а нужна цифра").arg(f.value);
     } else {

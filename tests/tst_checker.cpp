@@ -132,9 +132,20 @@ Checker::Report checked(const QByteArray &bytes)
     return report;
 }
 
+// As a teacher's editor saves text: in Windows-1251 where that holds every
+// character («３» it does not), else in UTF-8.
+QByteArray saved(const QString &text)
+{
+    try {
+        return windows1251(text);
+    } catch (const std::runtime_error &) {
+        return text.toUtf8();
+    }
+}
+
 Checker::Report checked(const QString &text)
 {
-    return checked(windows1251(text));
+    return checked(saved(text));
 }
 
 QStringList values(const Checker::Report &report)
@@ -222,14 +233,14 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     // The verdict is the quiz's: a pupil who knows every answer gets 10 exactly when the test passes
     // (but for a text cut on the screen: the quiz scores it, and yet the pupil reads only its beginning).
     const QStringList answers = rightAnswers(checked(c.meant()));
-    const int score = quizScore(windows1251(written), answers);
+    const int score = quizScore(saved(written), answers);
     EXPECT_EQ(score == 10, c.exitStatus == 0 || c.kind == Kind::NotFullyVisible) << "scored " << score;
 
     if (!c.mendable)
         return;
     EXPECT_TRUE(std::all_of(report.findings.begin(), report.findings.end(),
                             [](const Checker::Finding &f) { return !f.edits.empty(); })) << shown;
-    const QByteArray mended = mendedCopy(windows1251(written));
+    const QByteArray mended = mendedCopy(saved(written));
     const Checker::Report after = checked(mended);
     EXPECT_TRUE(after.findings.empty()) << Checker::format(u"исправленный"_s, after).toStdString();
     EXPECT_EQ(after.exitStatus(), 0);
@@ -252,6 +263,10 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 Kind::BadKey, 13, u"в строке ничего нет"_s, 1, false},
     TeacherFile{"KeyNotADigit", example([](QStringList &l) { l[18] = u"5"_s; }), example(none),
                 Kind::BadKey, 19, u"«5»"_s, 1, false},
+    TeacherFile{"KeyFullWidth", example([](QStringList &l) { l[6] = u"３"_s; }), example(none),
+                Kind::BadKey, 7, u"«３» — широкая цифра"_s, 1, true},
+    TeacherFile{"KeyInArabicDigits", example([](QStringList &l) { l[6] = u"٣"_s; }), example(none),
+                Kind::BadKey, 7, u"«٣» — арабская цифра"_s, 1, true},
     TeacherFile{"KeyWithNonBreakingSpace", example([](QStringList &l) { l[6] = u"3\u00A0"_s; }), example(none),
                 Kind::BadKey, 7, u"неразрывный пробел"_s, 1, true},
     TeacherFile{"KeyWithSoftHyphen", example([](QStringList &l) { l[12] = u"\u00AD2"_s; }), example(none),
@@ -375,7 +390,7 @@ TEST_P(HarmlessFiles, AreReadyWithNoCause)
         notes.push_back(f.line);
     }
     EXPECT_EQ(notes, c.textAfterEnd ? std::vector<qint64>{c.textAfterEnd} : std::vector<qint64>{}) << shown;
-    EXPECT_EQ(quizScore(windows1251(written), rightAnswers(checked(example(none)()))), 10);
+    EXPECT_EQ(quizScore(saved(written), rightAnswers(checked(example(none)()))), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checker, HarmlessFiles, testing::Values(
