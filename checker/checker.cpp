@@ -28,15 +28,27 @@ struct Cause
     Shift shift = Shift::None;
 };
 
-// The first item the quiz reads out of place after the cause's line.
-std::optional<Item> shiftExample(const Cause &cause, const Report &report, const std::optional<Alignment> &layout)
+// What the cause moves: the first item the quiz then reads out of place, and
+// where it reads every item in its place again, as when a comma in a line it
+// reads as a key makes two items of one line.
+Finding::Shift shiftOf(const Cause &cause, const Report &report, const std::optional<Alignment> &layout)
 {
-    for (size_t i = 0; layout && i < report.items.size(); ++i) {
-        const Item &item = report.items[i];
-        if (item.line > cause.finding.line && item.line != layout->lineOf[i] + 1)
-            return item;
+    Finding::Shift shift{.later = cause.shift == Shift::Later};
+    if (!layout)
+        return shift;
+    const auto inPlace = [&](size_t i) { return report.items[i].line == layout->lineOf[i] + 1; };
+    for (size_t i = 0; i < report.items.size(); ++i) {
+        if (report.items[i].line > cause.finding.line && !inPlace(i)) {
+            shift.example = report.items[i];
+            size_t back = report.items.size();
+            while (back > i + 1 && inPlace(back - 1))
+                --back;
+            if (back < report.items.size())
+                shift.backInStep = report.items[back].line;
+            break;
+        }
     }
-    return std::nullopt;
+    return shift;
 }
 
 // A title line the quiz reads whole: ASCII double quotes inside become «»,
@@ -491,7 +503,7 @@ Report check(const QString &path)
     bool told = false;
     for (Cause &cause : causes) {
         if (cause.shift != Shift::None && !told) {
-            cause.finding.shift = Finding::Shift{cause.shift == Shift::Later, shiftExample(cause, report, layout)};
+            cause.finding.shift = shiftOf(cause, report, layout);
             told = true;
         }
         report.findings.push_back(std::move(cause.finding));

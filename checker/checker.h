@@ -79,7 +79,8 @@ struct Finding
     struct Shift
     {
         bool later;                  // each line read as the next item (true) or as the one before
-        std::optional<Item> example; // the first item then read out of place
+        std::optional<Item> example = {}; // the first item then read out of place
+        qint64 backInStep = 0;       // the line from which every item is read in its place again; 0: none is
     };
 
     // A right option marked in a question without its key line, and the line the key goes after.

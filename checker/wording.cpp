@@ -138,8 +138,11 @@ QString shiftSentence(const Finding::Shift &shift)
     if (const std::optional<Item> &item = shift.example) {
         const QString value = item->value.size() <= 60 && !item->value.contains(u'\n')
             ? QStringLiteral(" («%1»)").arg(item->value) : QString();
-        return what + QStringLiteral("например, строку %1%2 программа прочтёт как %3, и так до конца.")
-            .arg(item->line).arg(value, itemName(item->question, item->part)) + so;
+        return what + QStringLiteral("например, строку %1%2 программа прочтёт как %3, %4")
+            .arg(item->line).arg(value, itemName(item->question, item->part),
+                 shift.backInStep == 0 ? QStringLiteral("и так до конца.")
+                     : QStringLiteral("и так до строки %1; дальше программа снова читает пункты на своих местах.")
+                           .arg(shift.backInStep)) + so;
     }
     return what + (shift.later
         ? QStringLiteral("каждую следующую строку программа прочтёт как следующий по порядку пункт (текст вопроса — "
