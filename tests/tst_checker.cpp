@@ -77,6 +77,23 @@ void numbersAsOptions(QStringList &l)
         l[38 + k] = QString::number(4 + k);
 }
 
+// The test written without key lines, the right option starred in the first
+// of every two questions, then in the rest, up to starred questions.
+Change starredWithoutKeys(int starred)
+{
+    return [starred](QStringList &l) {
+        QStringList out{l[0]};
+        for (int q = 0; q < 10; ++q) {
+            const int key = l[6 + 6 * q].toInt();
+            const bool star = (q % 2 == 0 ? q / 2 : 5 + q / 2) < starred;
+            out << l[1 + 6 * q];
+            for (int k = 1; k <= 4; ++k)
+                out << (star && k == key ? u"*"_s : QString()) + l[1 + 6 * q + k];
+        }
+        l = out;
+    };
+}
+
 struct TeacherFile
 {
     const char *name;
@@ -329,16 +346,13 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 1, false},
     TeacherFile{"TitleForgotten", example([](QStringList &l) { l.removeFirst(); }), example(none),
                 Kind::MissingTitle, 1, u"в файле нет заголовка"_s, 1, false},
-    TeacherFile{"RightOptionsStarredNoKeys", example([](QStringList &l) {
-                    QStringList out{l[0]};
-                    for (int q = 0; q < 10; ++q) {
-                        const int key = l[6 + 6 * q].toInt();
-                        out << l[1 + 6 * q];
-                        for (int k = 1; k <= 4; ++k)
-                            out << (k == key ? u"*"_s : QString()) + l[1 + 6 * q + k];
-                    }
-                    l = out;
-                }), example(none), Kind::MissingKeys, 7, u"нет строк с номерами правильных ответов"_s, 1, true},
+    TeacherFile{"RightOptionsStarredNoKeys", example(starredWithoutKeys(10)), example(none),
+                Kind::MissingKeys, 7, u"нет строк с номерами правильных ответов"_s, 1, true},
+    // Keyless even where the stars are only in some questions: then only their keys can be mended.
+    TeacherFile{"RightOptionsStarredInFiveQuestionsNoKeys", example(starredWithoutKeys(5)), example(none),
+                Kind::MissingKeys, 7, u"в вопросе 9 — «2» после строки 46"_s, 1, false},
+    TeacherFile{"RightOptionsStarredInNineQuestionsNoKeys", example(starredWithoutKeys(9)), example(none),
+                Kind::MissingKeys, 7, u"в вопросе 9 — «2» после строки 46"_s, 1, false},
     TeacherFile{"LfLineEnds", example(none, lfLines), example(none),
                 Kind::LineEnds, 1, u"«CR & LF»"_s, 1, true},
     TeacherFile{"LfInLines20To25", example(none, lfInLines20To25), example(none),
@@ -412,6 +426,23 @@ INSTANTIATE_TEST_SUITE_P(Checker, HarmlessFiles, testing::Values(
                  }, 62},
     HarmlessFile{"BlankLinesAtTheEnd", [](QStringList &l) { l << u""_s << u"  "_s << u""_s; }, 0}
 ), CaseName());
+
+// The count of questions that can score is the quiz's: «03», «+2» and «1.» never
+// score, while « 4» does, a field losing its blanks.
+TEST(Checker, CountsTheQuestionsThatCanScoreAsTheQuizScores)
+{
+    const QString written = example([](QStringList &l) {
+        l[6] = u"03"_s;
+        l[12] = u"+2"_s;
+        l[18] = u"1."_s;
+        l[24] = u" 4"_s;
+    })();
+    const Checker::Report report = checked(written);
+    EXPECT_EQ(report.exitStatus(), 1);
+    const QString summary = Checker::summary(report);
+    EXPECT_TRUE(summary.contains(u"Сейчас балл можно получить только за 7 из 10 вопросов."_s)) << summary.toStdString();
+    EXPECT_EQ(quizScore(saved(written), rightAnswers(checked(example(none)()))), 7);
+}
 
 // All line ends LF: that is the one cause, whatever the quiz then makes of the text.
 TEST(Checker, GivesLfLineEndsAsTheOnlyCause)

@@ -119,6 +119,10 @@ void TestCheckWindow::shortTestShowsWhereTheQuizStops()
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    // Under the heading, what happens now, not the heading again.
+    QVERIFY2(textOf(window, u"causes"_s).startsWith(u"Сейчас программа закроется с сообщением «Чтение за концом файла» "
+                                                    u"при нажатии «Ответить» на вопросе 5"_s),
+             qPrintable(textOf(window, u"causes"_s)));
     // The title and questions 1 to 5; the quiz stops at the Answer press of question 5.
     QCOMPARE(captions(window).size(), 6);
     const QList<QLabel *> labels = window.findChildren<QLabel *>();
