@@ -66,10 +66,10 @@ CheckWindow::CheckWindow(QWidget *parent)
     m_causes = wrapped();
     m_causes->setObjectName(QStringLiteral("causes"));
     layout->addWidget(m_causes);
-    m_saveMended = new QPushButton(QStringLiteral("Сохранить исправленную копию…"));
-    m_saveMended->setObjectName(QStringLiteral("saveMended"));
-    m_saveMended->hide();
-    layout->addWidget(m_saveMended, 0, Qt::AlignLeft);
+    m_mend = new QPushButton(QStringLiteral("Исправить"));
+    m_mend->setObjectName(QStringLiteral("mend"));
+    m_mend->hide();
+    layout->addWidget(m_mend, 0, Qt::AlignLeft);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -80,7 +80,7 @@ CheckWindow::CheckWindow(QWidget *parent)
     layout->addWidget(scroll, 1);
 
     connect(openButton, &QPushButton::clicked, this, &CheckWindow::chooseFile);
-    connect(m_saveMended, &QPushButton::clicked, this, &CheckWindow::chooseMendedCopy);
+    connect(m_mend, &QPushButton::clicked, this, &CheckWindow::mend);
 }
 
 void CheckWindow::open(const QString &path)
@@ -88,9 +88,22 @@ void CheckWindow::open(const QString &path)
     guarded([&] { showFile(path); });
 }
 
-bool CheckWindow::saveMendedCopy(const QString &path)
+void CheckWindow::mend()
 {
-    return Checker::writeMendedCopy(m_path, path) == Checker::MendResult::Written;
+    guarded([&] {
+        const QFileInfo original(m_path);
+        QString copy;
+        for (int n = 1; copy.isEmpty() || QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+            copy = original.dir().filePath(Checker::mendedCopyName(original.completeBaseName(), n));
+        const Checker::MendResult result = Checker::writeMendedCopy(m_path, copy);
+        if (result != Checker::MendResult::Written) {
+            m_causes->setText(m_causes->text() + QStringLiteral("\n\n")
+                              + Checker::mendOutcome(result, copy, checkFile(m_path)));
+            return;
+        }
+        showFile(copy);
+        m_causes->setText(Checker::mendOutcome(result, copy, {}) + QStringLiteral("\n") + m_causes->text());
+    });
 }
 
 Checker::Report CheckWindow::checkFile(const QString &path) const
@@ -133,7 +146,7 @@ void CheckWindow::showFailure(std::exception_ptr failure) noexcept
 {
     try {
         clearScreens();
-        m_saveMended->hide();
+        m_mend->hide();
         try {
             std::rethrow_exception(failure);
         } catch (const Failure &known) {
@@ -154,18 +167,14 @@ void CheckWindow::showFile(const QString &path)
 {
     m_path = QFileInfo(path).absoluteFilePath();
     clearScreens();
-    m_saveMended->hide();
+    m_mend->hide();
     m_file->setText(Checker::fileCaption(m_path));
     Checker::Report report = checkFile(path);
     const Screens screens = drawScreens(path);
     noteCutTexts(report, screens);
     m_verdict->setText(Checker::heading(report));
     m_causes->setText(Checker::windowSummary(report));
-    const bool mechanical = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
-        return std::any_of(f.edits.begin(), f.edits.end(),
-                           [](const Checker::Edit &e) { return e.action == Checker::Edit::Action::LineEnds; });
-    });
-    m_saveMended->setVisible(mechanical);
+    m_mend->setVisible(!Checker::mends(report).empty());
 
     for (qsizetype n = 0; n < screens.images.size(); ++n)
         addScreen(Checker::screenCaption(report, int(n)), screens.images[n]);
@@ -181,25 +190,6 @@ void CheckWindow::chooseFile()
                                                           QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
         if (!path.isEmpty())
             showFile(path);
-    });
-}
-
-void CheckWindow::chooseMendedCopy()
-{
-    guarded([&] {
-        const QFileInfo original(m_path);
-        // A new name is offered; the teacher's own file is replaced only if chosen, and the dialog asks first.
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить исправленную копию"),
-                                                          original.dir().filePath(original.completeBaseName() + QStringLiteral(" (исправленный).txt")),
-                                                          QStringLiteral("Текстовые файлы (*.txt)"));
-        if (path.isEmpty())
-            return;
-        if (!saveMendedCopy(path)) {
-            m_causes->setText(m_causes->text() + QStringLiteral("\n\n")
-                              + Checker::mendOutcome(Checker::MendResult::CannotWrite, path, {}));
-            return;
-        }
-        showFile(path);
     });
 }
 

@@ -414,12 +414,19 @@ QString format(const QString &path, const Report &report)
     return out;
 }
 
+QString mendedCopyName(const QString &base, int n)
+{
+    return n == 1 ? QStringLiteral("%1 (исправленный).txt").arg(base)
+                  : QStringLiteral("%1 (исправленный %2).txt").arg(base).arg(n);
+}
+
 QString mendOutcome(MendResult result, const QString &copy, const Report &report)
 {
     const QString name = QDir::toNativeSeparators(copy);
     switch (result) {
     case MendResult::Written:
-        return QStringLiteral("Исправленная копия сохранена в файл «%1».").arg(name);
+        return QStringLiteral("Исправленная копия сохранена в файл «%1», сам файл не изменился. Копия проверена заново.")
+            .arg(name);
     case MendResult::NothingToMend:
         return report.findings.empty()
             ? QStringLiteral("Исправлять нечего: копия не нужна.")
@@ -458,7 +465,32 @@ QString heading(const Report &report)
 // The heading says whether the test has faults; for a faultless test the verdict says more than that.
 QString windowSummary(const Report &report)
 {
-    return (report.exitStatus() == 0 ? verdict(report) + details(report) : details(report)).trimmed();
+    QString out = report.exitStatus() == 0 ? verdict(report) + details(report) : details(report);
+    QStringList teachers; // the numbers of the causes only the teacher can mend
+    int n = 0;
+    bool anyMend = false;
+    for (const Finding &f : report.findings) {
+        anyMend = anyMend || !f.edits.empty();
+        if (f.isNote())
+            continue;
+        ++n;
+        if (f.edits.empty())
+            teachers << QString::number(n);
+    }
+    if (!anyMend) {
+        if (n > 0)
+            out += QStringLiteral("\nЭто исправить можете только вы: программа не знает, что вы хотели написать.");
+    } else if (teachers.isEmpty()) {
+        out += QStringLiteral("\nКнопка «Исправить» сохранит рядом с файлом копию, где всё это исправлено; сам файл не "
+                              "изменится.");
+    } else {
+        const QString last = teachers.takeLast();
+        out += QStringLiteral("\nКнопка «Исправить» сохранит рядом с файлом копию, где исправлено всё, кроме %1: это "
+                              "исправить можете только вы. Сам файл не изменится.")
+            .arg(teachers.isEmpty() ? QStringLiteral("причины ") + last
+                                    : QStringLiteral("причин %1 и %2").arg(teachers.join(u", "), last));
+    }
+    return out.trimmed();
 }
 
 QString cannotReadHeading()

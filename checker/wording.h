@@ -28,13 +28,17 @@ QString summary(const Report &report);
 // the notes, then what the quiz reads line by line.
 QString format(const QString &path, const Report &report);
 
+// The name of the mended copy of a file named base.txt: the nth one that was tried.
+QString mendedCopyName(const QString &base, int n);
+
 // What came of mending the file the report is of: a copy written, or why not.
 QString mendOutcome(MendResult result, const QString &copy, const Report &report);
 
 // testcheck's help.
 QString usage();
 
-// The window's words: its heading, and under it what summary says less the heading.
+// The window's words: its heading, and under it what summary says less the
+// heading, and what «Исправить» will mend.
 QString heading(const Report &report);
 QString windowSummary(const Report &report);
 QString cannotReadHeading();

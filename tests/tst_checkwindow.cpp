@@ -83,7 +83,8 @@ private slots:
 
     void readyTestShowsEveryScreen();
     void shortTestShowsWhereTheQuizStops();
-    void mendedCopyOnlyWhenAsked();
+    void mendWritesACopyBesideTheFileAndOpensIt();
+    void mendLeavesWhatOnlyTheTeacherKnows();
     void missingFileNamesTheNearMiss();
     void droppedFileIsChecked();
     void cutTextsAreNoted();
@@ -98,7 +99,7 @@ void TestCheckWindow::readyTestShowsEveryScreen()
     window.open(u"тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
     QVERIFY(textOf(window, u"causes"_s).startsWith(u"Тест в порядке"_s));
-    QVERIFY(window.findChild<QPushButton *>(u"saveMended"_s)->isHidden());
+    QVERIFY(window.findChild<QPushButton *>(u"mend"_s)->isHidden());
 
     const QStringList texts = captions(window);
     QCOMPARE(texts.size(), 12);
@@ -130,21 +131,74 @@ void TestCheckWindow::shortTestShowsWhereTheQuizStops()
                         [](const QLabel *l) { return l->text().contains(u"Чтение за концом файла"_s); }));
 }
 
-void TestCheckWindow::mendedCopyOnlyWhenAsked()
+QByteArray contents(const QString &path)
 {
-    FixtureDir dir(windows1251(quizLines(keys()).join(u'\n')));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// «Исправить» writes the copy beside the file under a name no file has, makes
+// every mend there, opens the copy checked again, and leaves every other file as it was.
+void TestCheckWindow::mendWritesACopyBesideTheFileAndOpensIt()
+{
+    QStringList lines = quizLines(keys());
+    lines[6] = u"1."_s;
+    lines.insert(13, QString());
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i + 1 == 40 || i + 1 == 41 ? u"\n"_s : u"\r\n"_s); // pasted from another editor
+    const QByteArray written = windows1251(text);
+    FixtureDir dir(written);
+    dir.write("an earlier copy", u"тестирование (исправленный).txt"_s);
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
-    QVERIFY(!window.findChild<QPushButton *>(u"saveMended"_s)->isHidden());
+    QVERIFY2(textOf(window, u"causes"_s).endsWith(u"Кнопка «Исправить» сохранит рядом с файлом копию, где всё это "
+                                                  u"исправлено; сам файл не изменится."_s),
+             qPrintable(textOf(window, u"causes"_s)));
+    auto *mend = window.findChild<QPushButton *>(u"mend"_s);
+    QVERIFY(!mend->isHidden());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before); // nothing written by checking
 
-    QVERIFY(window.saveMendedCopy(dir.path() + u"/исправленный.txt"_s));
-    const Checker::Report mended = Checker::check(dir.path() + u"/исправленный.txt"_s);
+    QTest::mouseClick(mend, Qt::LeftButton);
+    const QString copy = dir.path() + u"/тестирование (исправленный 2).txt"_s;
+    QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
+    QVERIFY2(textOf(window, u"causes"_s).startsWith(u"Исправленная копия сохранена в файл «%1», сам файл не изменился."_s
+                                                         .arg(QDir::toNativeSeparators(copy))),
+             qPrintable(textOf(window, u"causes"_s)));
+    QCOMPARE(captions(window).size(), 12);
+    QVERIFY(mend->isHidden());
+    const Checker::Report mended = Checker::check(copy);
+    QVERIFY(mended.findings.empty());
     QCOMPARE(mended.exitStatus(), 0);
     QCOMPARE(mended.items.size(), size_t(61));
-    QCOMPARE(mended.items[2].value, u"Ответ 1.1"_s);
+    QCOMPARE(mended.items[6].value, u"1"_s);
+    QCOMPARE(mended.items[13].value, u"Вопрос 3"_s);
+    QCOMPARE(contents(dir.path() + u"/тестирование.txt"_s), written);
+    QCOMPARE(contents(dir.path() + u"/тестирование (исправленный).txt"_s), QByteArray("an earlier copy"));
+}
+
+// What only the teacher knows, the window says so and leaves: the copy mends the rest.
+void TestCheckWindow::mendLeavesWhatOnlyTheTeacherKnows()
+{
+    QStringList lines = quizLines(keys());
+    lines[6] = u"1."_s;
+    lines.removeAt(27); // an option of question 5
+    FixtureDir dir(windows1251(crlfLines(lines)));
+    CheckWindow window;
+    window.open(u"тестирование.txt"_s);
+    QVERIFY2(textOf(window, u"causes"_s).contains(u"где исправлено всё, кроме причины 2: это исправить можете только вы"_s),
+             qPrintable(textOf(window, u"causes"_s)));
+    QTest::mouseClick(window.findChild<QPushButton *>(u"mend"_s), Qt::LeftButton);
+    const Checker::Report mended = Checker::check(dir.path() + u"/тестирование (исправленный).txt"_s);
+    QCOMPARE(mended.items[6].value, u"1"_s);
+    QCOMPARE(mended.findings.size(), size_t(1));
+    QCOMPARE(mended.findings[0].kind, Checker::Finding::Kind::MissingLine);
+    QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    QVERIFY(textOf(window, u"causes"_s).endsWith(u"Это исправить можете только вы: программа не знает, что вы хотели "
+                                                 u"написать."_s));
 }
 
 void TestCheckWindow::missingFileNamesTheNearMiss()
