@@ -111,7 +111,8 @@ void noteCutTexts(Checker::Report &report, const Screens &screens)
         });
         const Checker::Finding cut{.kind = Checker::Finding::Kind::NotFullyVisible,
                                    .line = item == report.items.end() ? 0 : item->line,
-                                   .question = question, .part = part};
+                                   .question = question, .part = part,
+                                   .value = item == report.items.end() ? QString() : item->value};
         // Among the causes, in the order of their lines.
         const auto at = std::find_if(report.findings.begin(), report.findings.end(),
                                      [&](const Checker::Finding &f) { return f.isNote() || f.line > cut.line; });

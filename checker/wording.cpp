@@ -98,6 +98,15 @@ QString rest(const Finding &f)
         .arg(f.readAs->value, itemName(f.readAs->question, f.readAs->part));
 }
 
+// The first words of a long text, enough to find it by.
+QString beginning(const QString &text)
+{
+    if (text.size() <= 40)
+        return text;
+    const qsizetype blank = text.left(41).lastIndexOf(u' ');
+    return text.left(blank > 20 ? blank : 40).trimmed() + QChar(0x2026);
+}
+
 QString badKey(const Finding &f)
 {
     QStringList invisible;
@@ -290,8 +299,9 @@ QString sentence(const Finding &f, const Report &report)
     case Kind::TextAfterEnd:
         return QStringLiteral("эту и следующие строки программа не читает: тест кончается номером ответа вопроса 10.");
     case Kind::NotFullyVisible:
-        return QStringLiteral("%1 не поместится на экране целиком даже мелким шрифтом: ученик увидит только его начало, "
-                              "а в конце многоточие. Сократите его.").arg(itemName(f.question, f.part));
+        return QStringLiteral("%1 («%2») не поместится на экране целиком даже мелким шрифтом: ученик увидит только его "
+                              "начало, а в конце многоточие. Сократите его.")
+            .arg(itemName(f.question, f.part), beginning(f.value));
     }
     Q_UNREACHABLE();
 }

@@ -371,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 1, true},
     TeacherFile{"TextCutEvenAtTheSmallestSize",
                 example([](QStringList &l) { l[7] = u"Какое устройство служит для ввода текста? "_s.repeated(20); }),
-                example(none), Kind::NotFullyVisible, 8, u"текст вопроса 2 не поместится на экране целиком"_s, 1, false},
+                example(none), Kind::NotFullyVisible, 8,
+                u"текст вопроса 2 («Какое устройство служит для ввода…») не поместится на экране целиком"_s, 1, false},
     TeacherFile{"TextAfterTheLastKey", example([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }), example(none),
                 Kind::TextAfterEnd, 63, u"не читает"_s, 0, false}
 ), CaseName());

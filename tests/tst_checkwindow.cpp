@@ -246,7 +246,8 @@ void TestCheckWindow::cutTextsAreNoted()
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
-    QVERIFY2(textOf(window, u"causes"_s).contains(u"1. Строка 8: текст вопроса 2 не поместится на экране целиком"_s),
+    QVERIFY2(textOf(window, u"causes"_s).contains(u"1. Строка 8: текст вопроса 2 («Очень длинный вопрос Очень длинный…») не поместится "
+                                                             u"на экране целиком"_s),
              qPrintable(textOf(window, u"causes"_s)));
 }
 
