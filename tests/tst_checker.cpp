@@ -130,7 +130,7 @@ QStringList editorLines(const QString &text)
     return lines;
 }
 
-// The file mended by the checker's own mending, and checked again.
+// The copy the checker's own mending writes of the file.
 QByteArray mendedCopy(const QByteArray &written)
 {
     FixtureDir dir(written);
