@@ -1,8 +1,11 @@
 #include "alignment.h"
 
-#include "testfile.h"
+#include "failure.h"
+#include "textdecoder.h"
 
-#include <QStringList>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -13,54 +16,81 @@ using namespace TestLayout;
 
 namespace {
 
-// A test has 61 lines; a file far longer is explained no further.
+// A test has 61 lines; a file far longer is explained no further, and not mended.
 constexpr qsizetype maxLines = 10'000;
-
-bool isInvisible(QChar c)
-{
-    return !invisibleName(c).isEmpty();
-}
+// TestFile's block, so that the first block decides the encoding as it does for the quiz.
+constexpr qint64 blockSize = 64 * 1024;
 
 } // namespace
 
-// The lines through a second TestFile, so decoded exactly as the reading was:
-// a read line is split at its lone LFs, each of which ends a line in an editor.
-std::vector<Line> editorLines(const QString &path)
+// Decoded as the quiz decodes the file, by the same decoder, a block at a time.
+EditorText editorText(const QString &path)
 {
-    std::vector<Line> lines;
-    TestFile file;
-    file.Open(path);
-    while (!file.atEnd() && qsizetype(lines.size()) < maxLines) {
-        const QStringList pieces = file.ReadLine().split(u'\n');
-        const bool fileEnd = file.lastEnd() == TestFile::End::FileEnd;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            const bool last = i + 1 == pieces.size();
-            if (last && fileEnd && i > 0 && pieces[i].isEmpty())
-                break; // the file's last LF ended its last line
-            lines.push_back({pieces[i], !last ? Line::End::Lf : fileEnd ? Line::End::None : Line::End::Cr});
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw Failure(Failure::Kind::CannotRead, path);
+    const auto next = [&] {
+        QByteArray block = file.read(blockSize);
+        if (file.error() != QFileDevice::NoError)
+            throw Failure(Failure::Kind::CannotRead, path);
+        return block;
+    };
+    EditorText result;
+    QByteArray block = next();
+    qint64 bytes = block.size();
+    TextDecoder decoder(block);
+    QString text = decoder.decode(block, file.atEnd());
+    while (!file.atEnd()) {
+        if (bytes >= longestFile) {
+            result.whole = false;
+            break;
         }
+        block = next();
+        bytes += block.size();
+        text += decoder.decode(block, block.isEmpty() || file.atEnd());
+        if (block.isEmpty())
+            break;
     }
-    return lines;
+
+    std::vector<Line> &lines = result.lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        if (qsizetype(lines.size()) == maxLines) {
+            result.whole = false;
+            return result;
+        }
+        lines.push_back({text.mid(start, i - start), text[i] == u'\n' ? Line::End::Lf : Line::End::Cr});
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        if (qsizetype(lines.size()) == maxLines)
+            result.whole = false;
+        else
+            lines.push_back({text.mid(start), Line::End::None});
+    }
+    return result;
 }
 
-// Characters a teacher cannot see in an editor, by name.
-QString invisibleName(QChar c)
+// The no-break space Word puts in, the soft hyphen, the Tab and the zero-width
+// characters: wording.cpp names each of them.
+bool isInvisible(QChar c)
 {
     switch (c.unicode()) {
     case 0x00A0:
-        return QStringLiteral("неразрывный пробел");
     case 0x00AD:
-        return QStringLiteral("мягкий перенос");
     case 0x0009:
-        return QStringLiteral("табуляция");
     case 0x200B:
     case 0x200C:
     case 0x200D:
     case 0x2060:
     case 0xFEFF:
-        return QStringLiteral("пробел нулевой ширины");
+        return true;
     }
-    return {};
+    return false;
 }
 
 QString withoutInvisible(const QString &text)
@@ -129,6 +159,11 @@ Shape shapeOf(const QString &text)
         return Shape::KeyLike;
     if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
         return Shape::Number;
+    // «Вопрос 1», «Задание №2.»: how a teacher heads a question on paper.
+    static const QRegularExpression heading(QStringLiteral("^(вопрос|задание|задача)\\s*(№\\s*)?\\d{1,2}\\s*[.:)]?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (heading.match(t).hasMatch())
+        return Shape::Heading;
     return Shape::Text;
 }
 
@@ -160,12 +195,14 @@ int matchCost(int slot, Shape shape)
         case Shape::Number:
         case Shape::Blank:
             return 20;
+        case Shape::Heading:
         case Shape::Text:
             return 50;
         }
     }
     switch (shape) {
     case Shape::Text:
+    case Shape::Heading: // a question may well be «Вопрос 1»
         return 0;
     case Shape::Key:
     case Shape::KeyLike:
@@ -177,12 +214,17 @@ int matchCost(int slot, Shape shape)
     Q_UNREACHABLE();
 }
 
-// A blank line is the cheapest departure, being the likeliest; a question
-// short of a line whose last line is a digit keeps that digit as its key, as a
-// key missing costs more than an option missing and a digit among options.
+// A blank line, or a heading a teacher put before a question, is the cheapest
+// departure, being the likeliest. A heading costs nothing where it stands for
+// a question's text, so only a file with lines to spare has headings; and a
+// heading passed over with a key then missing costs more than a key line of
+// plain text, so that in a test whose questions are «Вопрос 1», «Вопрос 2»… a
+// wrong key stays a wrong key. A question short of a line whose last line is
+// a digit keeps that digit as its key, as a key missing costs more than an
+// option missing and a digit among options.
 int extraCost(Shape shape)
 {
-    return shape == Shape::Blank ? 8 : 30;
+    return shape == Shape::Blank ? 8 : shape == Shape::Heading ? 16 : 30;
 }
 
 int missingCost(int slot)

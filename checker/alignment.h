@@ -23,10 +23,20 @@ struct Line
     End end;
 };
 
-std::vector<Line> editorLines(const QString &path);
+// A test is a few kilobytes; a file longer than this is read no further.
+constexpr qint64 longestFile = 4 * 1024 * 1024;
 
-// The name of a character a teacher cannot see in an editor, or nothing.
-QString invisibleName(QChar c);
+// The lines of a file, read whole unless it is far longer than any test: then
+// only its beginning, and whole is false. Throws Failure when it cannot be read.
+struct EditorText
+{
+    std::vector<Line> lines;
+    bool whole = true;
+};
+EditorText editorText(const QString &path);
+
+// A character a teacher cannot see in an editor.
+bool isInvisible(QChar c);
 QString withoutInvisible(const QString &text);
 // Nothing in the line but blanks and invisible characters.
 bool isBlank(const QString &text);
@@ -36,7 +46,7 @@ std::optional<int> meantOption(const QString &text);
 bool isMarked(const QString &line);
 
 // What a line looks like, to tell which item it was meant as.
-enum class Shape { Blank, Key, KeyLike, Number, Text };
+enum class Shape { Blank, Key, KeyLike, Number, Heading, Text };
 Shape shapeOf(const QString &text);
 
 // Items by their index in reading order: 0 the title, then six per question.

@@ -5,9 +5,6 @@
 #include "failure.h"
 #include "nearmisses.h"
 
-#include "textdecoder.h"
-
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -17,42 +14,8 @@ namespace Checker {
 
 namespace {
 
-using namespace Qt::StringLiterals;
-
 using Kind = Finding::Kind;
 using namespace TestLayout;
-
-QString encodingName(TextDecoder::Encoding encoding)
-{
-    switch (encoding) {
-    case TextDecoder::Encoding::Windows1251:
-        return QStringLiteral("Windows-1251");
-    case TextDecoder::Encoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case TextDecoder::Encoding::Utf16LE:
-        return QStringLiteral("UTF-16 LE");
-    case TextDecoder::Encoding::Utf16BE:
-        return QStringLiteral("UTF-16 BE");
-    }
-    Q_UNREACHABLE();
-}
-
-
-// What the quiz does when it cannot read the item.
-QString stopFor(const Report::Stop &stop)
-{
-    const QString message = QStringLiteral("с сообщением «Чтение за концом файла»");
-    if (stop.question == 0)
-        return QStringLiteral("программа не откроется: сразу покажет сообщение «Чтение за концом файла» и закроется");
-    if (stop.part == Key)
-        return QStringLiteral("программа закроется %1 при нажатии «Ответить» на вопросе %2")
-            .arg(message).arg(stop.question);
-    if (stop.question == 1)
-        return QStringLiteral("программа закроется %1 при нажатии «Начать»").arg(message);
-    return QStringLiteral("программа закроется %1 при нажатии «Дальше» после вопроса %2")
-        .arg(message).arg(stop.question - 1);
-}
-
 
 // ---- Findings
 
@@ -65,59 +28,40 @@ struct Cause
     Shift shift = Shift::None;
 };
 
-// What the first shift does, shown on the first line the quiz then reads out of place.
-QString shiftSentence(const Cause &cause, const Report &report, const std::optional<Alignment> &layout)
+// What the cause moves: the first item the quiz then reads out of place, and
+// where it reads every item in its place again, as when a comma in a line it
+// reads as a key makes two items of one line.
+Finding::Shift shiftOf(const Cause &cause, const Report &report, const std::optional<Alignment> &layout)
 {
-    const QString what = QStringLiteral("\nС этого места все следующие пункты сдвинулись: ");
-    const QString so = QStringLiteral(" Поэтому вопросы покажутся не с теми вариантами, а ответы не засчитаются.");
-    for (size_t i = 0; layout && i < report.items.size(); ++i) {
-        const Item &item = report.items[i];
-        if (item.line > cause.finding.line && item.line != layout->lineOf[i] + 1) {
-            const QString value = item.value.size() <= 60 && !item.value.contains(u'\n')
-                ? QStringLiteral(" («%1»)").arg(item.value) : QString();
-            return what + QStringLiteral("например, строку %1%2 программа прочтёт как %3, и так до конца.")
-                .arg(item.line).arg(value, itemName(item.question, item.part)) + so;
+    Finding::Shift shift{.later = cause.shift == Shift::Later};
+    if (!layout)
+        return shift;
+    const auto inPlace = [&](size_t i) { return report.items[i].line == layout->lineOf[i] + 1; };
+    for (size_t i = 0; i < report.items.size(); ++i) {
+        if (report.items[i].line > cause.finding.line && !inPlace(i)) {
+            shift.example = report.items[i];
+            size_t back = report.items.size();
+            while (back > i + 1 && inPlace(back - 1))
+                --back;
+            if (back < report.items.size())
+                shift.backInStep = report.items[back].line;
+            break;
         }
     }
-    return what + (cause.shift == Shift::Later
-        ? QStringLiteral("каждую следующую строку программа прочтёт как следующий по порядку пункт (текст вопроса — "
-                         "как вариант 1, вариант 4 — как номер ответа и так далее).")
-        : QStringLiteral("каждую следующую строку программа прочтёт как предыдущий по порядку пункт (номер ответа — "
-                         "как вариант 4, текст следующего вопроса — как номер ответа и так далее).")) + so;
-}
-
-const QString saveWithWindowsLineEnds = QStringLiteral(
-    " Сохраните файл заново так, как сохраняют в Windows: "
-    "в Блокноте Windows выделите весь текст (Ctrl+A), скопируйте его (Ctrl+C), создайте новый файл "
-    "(«Файл → Создать»), вставьте текст (Ctrl+V) и сохраните под именем тестирование.txt («Файл → Сохранить "
-    "как», кодировка «UTF-8») — просто сохранить этот же файл мало: Блокнот оставляет концы строк "
-    "такими, какими они были (внизу окна он пишет «Unix (LF)», а нужно «Windows (CRLF)»); "
-    "в LibreOffice Writer — «Файл → Сохранить как», тип файла «Текст — выбор кодировки (.txt)», а в окне "
-    "параметров кодировка «Юникод (UTF-8)», а для разрывов абзацев — «CR & LF»; "
-    "в Word — «Файл → Сохранить как», тип «Обычный текст (.txt)», а в окне «Преобразование файла» "
-    "кодировка «Юникод (UTF-8)» и «Завершать строки: CR/LF»");
-
-// "3 строки", "5 строк".
-QString lineCount(qint64 n)
-{
-    const qint64 last = n % 10;
-    const bool teen = n % 100 >= 11 && n % 100 <= 14;
-    const char *word = teen || last == 0 || last >= 5 ? "строк" : last == 1 ? "строка" : "строки";
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
-}
-
-QString lineRange(qint64 first, qint64 last)
-{
-    return first == last ? QStringLiteral("строка %1").arg(first) : QStringLiteral("строки %1–%2").arg(first).arg(last);
+    return shift;
 }
 
 // A title line the quiz reads whole: ASCII double quotes inside become «»,
-// and the whole is put in double quotes when it holds a comma.
+// and the whole is put in double quotes when it holds a comma. Quotes around
+// the whole line are the teacher's own for its comma, not a name inside it.
 QString mendedTitle(const QString &line)
 {
+    QString written = line.trimmed();
+    if (written.size() > 1 && written.startsWith(u'"') && written.endsWith(u'"'))
+        written = written.mid(1, written.size() - 2);
     QString title;
     bool open = false;
-    for (const QChar c : line.trimmed()) {
+    for (const QChar c : std::as_const(written)) {
         if (c == u'"') {
             title += open ? u'»' : u'«';
             open = !open;
@@ -139,33 +83,16 @@ Edit replace(qint64 line, const QString &text)
 // Why a key the quiz reads in step cannot score, and what to write instead.
 Finding badKey(const Item &key, const QString &lineText)
 {
-    const std::optional<int> meant = meantOption(key.value);
-    QString why;
-    QStringList invisible;
+    Finding finding{.kind = Kind::BadKey, .line = key.line, .question = key.question, .part = Key,
+                    .value = key.value, .written = lineText};
+    // What a teacher cannot tell from what the quiz takes: the invisible, and digits of other scripts («３», «٣»).
     for (const QChar c : lineText) {
-        const QString name = invisibleName(c);
-        if (!name.isEmpty() && !invisible.contains(name))
-            invisible << name;
+        if ((isInvisible(c) || (c.isDigit() && c.unicode() > 0x7F)) && !finding.characters.contains(c))
+            finding.characters += c;
     }
-    if (key.value.isEmpty())
-        why = QStringLiteral("в строке ничего нет");
-    else if (!invisible.isEmpty())
-        why = QStringLiteral("кроме «%1», в строке есть невидимый знак: %2").arg(withoutInvisible(key.value).trimmed(),
-                                                                               invisible.join(QStringLiteral(", ")));
-    else if (meant && withoutInvisible(key.value).trimmed().size() == 1 && key.value.trimmed()[0].isLetter())
-        why = QStringLiteral("«%1» — буква, а нужна цифра").arg(key.value);
-    else
-        why = QStringLiteral("«%1» — не одна цифра от 1 до 4").arg(key.value);
-    Finding finding{Kind::BadKey, key.line, QStringLiteral(
-        "номер ответа вопроса %1 программа не поймёт: %2. За этот вопрос нельзя будет получить балл. ")
-        .arg(key.question).arg(why)};
-    if (meant) {
-        finding.text += QStringLiteral("Напишите в строке %1 только «%2»%3.").arg(key.line).arg(*meant)
-            .arg(invisible.isEmpty() ? QString() : QStringLiteral(": сотрите строку целиком и наберите цифру заново"));
-        finding.edits.push_back(replace(key.line, QString::number(*meant)));
-    } else {
-        finding.text += QStringLiteral("Напишите в строке %1 номер правильного варианта — одну цифру от 1 до 4.")
-            .arg(key.line);
+    if (const std::optional<int> meant = meantOption(key.value)) {
+        finding.mended = QString::number(*meant);
+        finding.edits.push_back(replace(key.line, finding.mended));
     }
     return finding;
 }
@@ -204,6 +131,39 @@ QString withoutMark(const QString &text)
     return t.trimmed();
 }
 
+// Where a question lacks missing lines, one of its lines that holds as many
+// Tabs between texts is most likely those lines joined; a key joined to its
+// option ends in the key. The Tabs become line ends.
+std::optional<Finding> joinedByTab(const std::vector<Line> &lines, const Alignment &a, int question, int missing,
+                                   int part)
+{
+    for (int slot = 1 + (question - 1) * partCount + Key - 1; slot >= 1 + (question - 1) * partCount; --slot) {
+        if (a.lineOf[slot] < 0)
+            continue;
+        const QString &text = lines[a.lineOf[slot]].text;
+        const QStringList pieces = text.trimmed().split(u'\t');
+        if (pieces.size() != missing + 1
+            || std::any_of(pieces.begin(), pieces.end(), [](const QString &p) { return p.trimmed().isEmpty(); })
+            || (part == Key && shapeOf(pieces.back()) != Shape::Key))
+            continue;
+        const qint64 line = a.lineOf[slot] + 1;
+        Finding f{.kind = Kind::JoinedByTab, .line = line, .question = question, .part = part, .written = text,
+                  .characters = QStringLiteral("\t"), .count = missing};
+        f.edits.push_back(replace(line, pieces.front().trimmed()));
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            f.edits.push_back({Edit::Action::Insert, line + 1, pieces[i].trimmed()});
+        return f;
+    }
+    return std::nullopt;
+}
+
+std::optional<Item> itemAtLine(const Report &report, qint64 line)
+{
+    const auto read = std::find_if(report.items.begin(), report.items.end(),
+                                   [line](const Item &i) { return i.line <= line && line <= i.lastLine; });
+    return read == report.items.end() ? std::nullopt : std::optional<Item>(*read);
+}
+
 // The causes in how the lines are laid out, each at its own line.
 void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Report &report,
                    std::vector<Cause> &causes)
@@ -212,27 +172,29 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
     const auto slotOf = [](int question, int part) { return question == 0 ? 0 : 1 + (question - 1) * partCount + part; };
 
     std::map<int, int> extraIn; // extra lines in each question
+    std::optional<Finding> headings; // all of them one cause: the teacher's habit
     for (const auto &[at, before] : a.extra) {
         const qint64 line = at + 1;
         const QString text = lines[at].text;
+        if (shapeOf(text) == Shape::Heading) {
+            if (!headings)
+                headings = Finding{.kind = Kind::Headings, .line = line, .question = questionOf(before),
+                                   .value = text.trimmed(), .readAs = itemAtLine(report, line)};
+            else
+                headings->lines.push_back(line);
+            headings->count += 1;
+            headings->edits.push_back({Edit::Action::Remove, line, {}});
+            continue;
+        }
         if (shapeOf(text) == Shape::Blank) {
             // What the quiz makes of it is what the reading says, shifted or not.
-            const auto read = std::find_if(report.items.begin(), report.items.end(),
-                                           [line](const Item &i) { return i.line == line; });
-            Finding f{Kind::BlankLine, line, QStringLiteral("пустая строка, а пустых строк в тесте быть не должно%1. "
-                "Удалите её.").arg(read == report.items.end() ? QString()
-                    : QStringLiteral(": программа прочтёт её как %1").arg(itemName(read->question, read->part)))};
-            if (before == 0)
-                f.text = QStringLiteral("первая строка пустая, а с первой строки программа берёт заголовок: на "
-                                        "заставке не будет ничего. Удалите эту строку, чтобы заголовок стал первой.");
-            f.edits.push_back({Edit::Action::Remove, line, {}});
-            causes.push_back({f, Shift::Later});
+            causes.push_back({{.kind = Kind::BlankLine, .line = line, .question = questionOf(before),
+                               .part = partOf(before), .readAs = itemAtLine(report, line),
+                               .edits = {{Edit::Action::Remove, line, {}}}}, Shift::Later});
             continue;
         }
         if (before == 0) {
-            causes.push_back({{Kind::ExtraLine, line, QStringLiteral(
-                "лишняя строка в начале файла: первой строкой должен быть заголовок теста, а программа покажет на "
-                "заставке «%1». Уберите эту строку, если заголовок — следующая.").arg(text)}, Shift::Later});
+            causes.push_back({{.kind = Kind::ExtraLine, .line = line, .value = text}, Shift::Later});
             continue;
         }
         // Which of a question's lines is the extra one only the teacher knows: the
@@ -240,18 +202,16 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
         const int q = questionOf(before);
         extraIn[q] += 1;
     }
+    if (headings)
+        causes.push_back({*headings, Shift::Later});
     for (const auto &[q, count] : extraIn) {
         const qint64 from = lineOf(q == 1 ? 0 : slotOf(q - 1, Key));
         int last = slotOf(q, Key);
         while (last < itemCount && a.lineOf[last] < 0)
             ++last;
         const qint64 to = last < itemCount ? lineOf(last) : qint64(lines.size());
-        causes.push_back({{Kind::ExtraLine, to, QStringLiteral(
-            "в вопросе %1 на %2 больше, чем нужно: между %3 (строка %4) и номером ответа вопроса %1 (строка %5) "
-            "должно быть ровно пять строк — текст вопроса и четыре варианта. Найдите и уберите лишнее.")
-            .arg(q).arg(count == 1 ? QStringLiteral("одну строку") : lineCount(count))
-            .arg(q == 1 ? QStringLiteral("заголовком") : QStringLiteral("номером ответа вопроса %1").arg(q - 1))
-            .arg(from).arg(to)}, Shift::Later});
+        causes.push_back({{.kind = Kind::ExtraLine, .line = to, .question = q, .from = from, .to = to, .count = count},
+                          Shift::Later});
     }
 
     // Keys missing from most questions are one cause: the test was written without them.
@@ -260,29 +220,19 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
         if (a.keyless && a.lineOf[slotOf(q, Option4)] >= 0)
             keyless.push_back(q);
     }
-    const bool noKeys = !keyless.empty();
-    if (noKeys) {
+    if (!keyless.empty()) {
         const int first = keyless.front();
-        Finding f{Kind::MissingKeys, lineOf(slotOf(first, Option4)) + 1, QStringLiteral(
-            "в файле нет строк с номерами правильных ответов: после четырёх вариантов каждого вопроса должна идти "
-            "строка с одной цифрой от 1 до 4 — номером правильного варианта.")};
-        QStringList marked;
-        QChar mark;
+        Finding f{.kind = Kind::MissingKeys, .line = lineOf(slotOf(first, Option4)) + 1, .question = first,
+                  .part = Key};
         for (const int q : keyless) {
             if (const std::optional<int> star = starred(lines, a, q)) {
                 const int optionLine = a.lineOf[slotOf(q, *star)];
-                mark = markOf(lines[optionLine].text);
+                const qint64 after = lineOf(slotOf(q, Option4));
+                f.characters = markOf(lines[optionLine].text);
                 f.edits.push_back(replace(optionLine + 1, withoutMark(lines[optionLine].text)));
-                f.edits.push_back({Edit::Action::Insert, lineOf(slotOf(q, Option4)) + 1, QString::number(*star)});
-                marked << QStringLiteral("в вопросе %1 — «%2» после строки %3").arg(q).arg(*star).arg(lineOf(slotOf(q, Option4)));
+                f.edits.push_back({Edit::Action::Insert, after + 1, QString::number(*star)});
+                f.marks.push_back({q, *star, after});
             }
-        }
-        if (!marked.isEmpty()) {
-            f.text += QStringLiteral(" Правильные варианты отмечены знаком «%1»: программа его не понимает и "
-                                     "покажет ученику как часть варианта. Уберите эти знаки и допишите номера: ")
-                .arg(mark) + marked.join(QStringLiteral("; ")) + u'.';
-        } else {
-            f.text += QStringLiteral(" Допишите такую строку после вариантов каждого вопроса.");
         }
         causes.push_back({f, Shift::Earlier});
     }
@@ -292,19 +242,19 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
             continue;
         const int q = questionOf(slot);
         if (slot == 0) {
-            const QString first = lines.empty() ? QString() : lines[0].text;
-            causes.push_back({{Kind::MissingTitle, 1, QStringLiteral(
-                "в файле нет заголовка: первая строка — «%1» — уже текст вопроса 1, а программа покажет её на "
-                "заставке как заголовок. Допишите первой строкой название теста.").arg(first)}, Shift::Earlier});
+            causes.push_back({{.kind = Kind::MissingTitle, .line = 1,
+                               .value = lines.empty() ? QString() : lines[0].text}, Shift::Earlier});
             continue;
         }
         if (isKeySlot(slot)) {
             if (a.keyless)
                 continue;
+            if (std::optional<Finding> joined = joinedByTab(lines, a, q, 1, Key)) {
+                causes.push_back({*joined, Shift::Earlier});
+                continue;
+            }
             const qint64 after = lineOf(slotOf(q, Option4));
-            Finding f{Kind::MissingKey, after + 1, QStringLiteral(
-                "у вопроса %1 нет строки с номером правильного ответа: после варианта 4 (строка %2) сразу идёт "
-                "следующий вопрос. Допишите после строки %2 строку с одной цифрой от 1 до 4.").arg(q).arg(after)};
+            Finding f{.kind = Kind::MissingKey, .line = after + 1, .question = q, .part = Key, .from = after};
             if (const std::optional<int> star = starred(lines, a, q)) {
                 const int optionLine = a.lineOf[slotOf(q, *star)];
                 f.edits.push_back(replace(optionLine + 1, withoutMark(lines[optionLine].text)));
@@ -320,27 +270,25 @@ void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Rep
         const qint64 textLine = lineOf(slotOf(q, Text));
         const qint64 keyLine = lineOf(slotOf(q, Key));
         const qint64 line = next < itemCount ? qint64(a.lineOf[next]) + 1 : qint64(lines.size()) + 1;
-        QString text = keyLine > 0 && textLine > 0
-            ? QStringLiteral("в вопросе %1 не хватает строки: от текста вопроса (строка %2) до номера ответа "
-                             "(строка %3) только %4, а нужно шесть — текст, четыре варианта и номер ответа. "
-                             "Допишите недостающее.").arg(q).arg(textLine).arg(keyLine).arg(lineCount(keyLine - textLine + 1))
-            : QStringLiteral("в вопросе %1 не хватает строки: у каждого вопроса шесть строк — текст, четыре "
-                             "варианта и номер ответа. Допишите недостающую строку.").arg(q);
-        causes.push_back({{Kind::MissingLine, keyLine > 0 ? keyLine : line, text}, Shift::Earlier});
+        const bool known = keyLine > 0 && textLine > 0;
+        if (std::optional<Finding> joined = joinedByTab(lines, a, q, next - slot, partOf(slot));
+            joined && next < itemCount && questionOf(next) == q) {
+            causes.push_back({*joined, Shift::Earlier});
+            slot = next - 1;
+            continue;
+        }
+        causes.push_back({{.kind = Kind::MissingLine, .line = keyLine > 0 ? keyLine : line, .question = q,
+                           .part = partOf(slot), .from = known ? textLine : 0, .to = known ? keyLine : 0,
+                           .count = known ? int(keyLine - textLine + 1) : 0}, Shift::Earlier});
         while (slot + 1 < next)
             ++slot; // several lines missing together are one cause
     }
 
     if (lines.empty()) {
-        causes.push_back({{Kind::EndsEarly, 1, QStringLiteral("файл пустой: программа сразу покажет сообщение «Чтение "
-            "за концом файла» и закроется. Напишите в нём тест — 61 строку: заголовок и по шесть строк на каждый из "
-            "десяти вопросов.")}});
+        causes.push_back({{.kind = Kind::EmptyFile, .line = 1}});
     } else if (a.ended > 0 && report.stop) {
-        const qint64 line = qint64(lines.size()) + 1;
-        causes.push_back({{Kind::EndsEarly, line, QStringLiteral(
-            "файл кончился раньше теста: нет пункта «%1» — %2. Всего нужна 61 строка: заголовок и по шесть строк "
-            "на каждый из десяти вопросов.").arg(itemName(report.stop->question, report.stop->part),
-                                                   stopFor(*report.stop))}});
+        causes.push_back({{.kind = Kind::EndsEarly, .line = qint64(lines.size()) + 1, .question = report.stop->question,
+                           .part = report.stop->part}});
     }
 }
 
@@ -352,15 +300,9 @@ bool explainLineEnds(const std::vector<Line> &lines, const Report &report, std::
     if (!anyLf)
         return false;
     if (!anyCr) {
-        causes.push_back({{Kind::LineEnds, 1, QStringLiteral(
-            "строки в файле разделены не так, как нужно программе: так их разделяют в Linux и macOS (и так "
-            "сохраняет LibreOffice тип «Текст (.txt)» в Linux). Программа прочтёт весь файл как одну строку: "
-            "на заставке окажется весь текст файла подряд (или его начало, до первой запятой)%1.")
-            .arg(report.stop ? u", а "_s + stopFor(*report.stop) : QString()) + saveWithWindowsLineEnds + u'.',
-            {{Edit::Action::LineEnds, 1, {}}}}});
+        causes.push_back({{.kind = Kind::LineEnds, .line = 1, .edits = {{Edit::Action::LineEnds, 1, {}}}}});
         return true;
     }
-    bool first = true;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].end != Line::End::Lf)
             continue;
@@ -369,21 +311,8 @@ bool explainLineEnds(const std::vector<Line> &lines, const Report &report, std::
             ++last;
         const qint64 a = qint64(i) + 1;
         const qint64 b = qint64(last) + 1;
-        const auto item = std::find_if(report.items.begin(), report.items.end(),
-                                       [a](const Item &it) { return it.line <= a && a <= it.lastLine; });
-        QString text = QStringLiteral("%1 кончаются не так, как остальные (их, видно, вставили из другой "
-                                      "программы): %2 программа прочтёт как одну строку")
-            .arg(a == b ? QStringLiteral("строка %1 кончается").arg(a) : lineRange(a, b))
-            .arg(lineRange(a, b + 1));
-        if (a == b)
-            text.replace(QStringLiteral("кончается не так, как остальные (их"), QStringLiteral("кончается не так, как остальные (её"));
-        if (item != report.items.end())
-            text += QStringLiteral(" — %1").arg(itemName(item->question, item->part));
-        text += u'.';
-        if (first)
-            text += saveWithWindowsLineEnds + u'.';
-        first = false;
-        causes.push_back({{Kind::LineEnds, a, text, {{Edit::Action::LineEnds, a, {}}}}, Shift::Earlier});
+        causes.push_back({{.kind = Kind::SomeLineEnds, .line = a, .from = a, .to = b, .readAs = itemAtLine(report, a),
+                           .edits = {{Edit::Action::LineEnds, a, {}}}}, Shift::Earlier});
         i = last;
     }
     return false;
@@ -428,41 +357,31 @@ void explainInStep(const std::vector<Line> &lines, const Alignment &a, const Rep
             for (size_t j = 0; j <= i; ++j)
                 laidOut = laidOut && a.lineOf[j] == int(j);
             const bool explained = !laidOut || std::any_of(causes.begin(), causes.end(), [&](const Cause &c) {
-                return c.finding.kind == Kind::LineEnds && c.finding.line <= item.lastLine;
+                return c.finding.kind == Kind::SomeLineEnds && c.finding.line <= item.lastLine;
             });
             if (!explained) {
-                causes.push_back({{Kind::OutOfStep, item.line, QStringLiteral(
-                    "отсюда программа читает пункты не на своих местах: %1 она берёт из строки %2. Проверьте, что "
-                    "у каждого вопроса ровно шесть строк и что номер ответа — одна цифра в своей строке.")
-                    .arg(itemName(item.question, item.part)).arg(item.line)}, Shift::Later});
+                causes.push_back({{.kind = Kind::OutOfStep, .line = item.line, .question = item.question,
+                                   .part = item.part}, Shift::Later});
             }
             return;
         }
         const QString lineText = lines[a.lineOf[i]].text;
-        const Item *next = i + 1 < report.items.size() ? &report.items[i + 1] : nullptr;
-        const QString rest = next ? QStringLiteral(", а остаток строки — «%1» — программа прочтёт как %2")
-                                        .arg(next->value, itemName(next->question, next->part))
-                                  : QString();
+        const std::optional<Item> next = i + 1 < report.items.size() ? std::optional<Item>(report.items[i + 1])
+                                                                     : std::nullopt;
         if (item.question == 0) {
             const QString mended = mendedTitle(lineText);
-            const bool quotes = lineText.contains(u'"');
             if (item.end == TestFile::End::Comma) {
-                causes.push_back({{Kind::CommaEnded, item.line, QStringLiteral(
-                    "запятая кончает заголовок: на заставке будет только «%1»%2. Заключите заголовок в двойные "
-                    "кавычки%3, тогда запятая останется в нём:\n    %4").arg(item.value, rest,
-                    quotes ? QStringLiteral(", а кавычки внутри него замените на «ёлочки»") : QString(), mended),
-                    {replace(item.line, mended)}}, Shift::Later});
+                causes.push_back({{.kind = Kind::CommaEnded, .line = item.line, .value = item.value,
+                                   .written = lineText, .mended = mended, .readAs = next,
+                                   .edits = {replace(item.line, mended)}}, Shift::Later});
                 return;
             }
             if (item.value.isEmpty()) {
-                notes.push_back({Kind::BlankTitle, item.line, QStringLiteral(
-                    "заголовок пустой: на заставке будет только картинка. Напишите в строке 1 название теста.")});
+                notes.push_back({.kind = Kind::BlankTitle, .line = item.line});
             } else if (const QString t = lineText.trimmed(); t.startsWith(u'"') && t.indexOf(u'"', 1) > 0
                        && !t.mid(t.indexOf(u'"', 1) + 1).trimmed().isEmpty()) {
-                notes.push_back({Kind::TitleCut, item.line, QStringLiteral(
-                    "на заставке будет только «%1»: строка начинается с кавычки, и заголовком программа считает "
-                    "только текст до следующей кавычки. Замените кавычки «ёлочками»:\n    %2").arg(item.value, mended),
-                    {replace(item.line, mended)}});
+                notes.push_back({.kind = Kind::TitleCut, .line = item.line, .value = item.value, .written = lineText,
+                                 .mended = mended, .edits = {replace(item.line, mended)}});
             }
             continue;
         }
@@ -470,138 +389,55 @@ void explainInStep(const std::vector<Line> &lines, const Alignment &a, const Rep
             const bool scores = keyOption(item.value).has_value();
             if (item.end == TestFile::End::Comma) {
                 const std::optional<int> digit = scores ? keyOption(item.value) : meantOption(item.value);
-                const QString keep = digit ? QStringLiteral("только «%1»").arg(*digit)
-                                           : QStringLiteral("только номер правильного варианта — одну цифру от 1 до 4");
-                std::vector<Edit> edits;
-                if (digit)
-                    edits.push_back(replace(item.line, QString::number(*digit)));
+                Finding f{.kind = Kind::CommaEnded, .line = item.line, .question = item.question, .part = Key,
+                          .value = item.value, .written = lineText, .readAs = next};
+                if (digit) {
+                    f.mended = QString::number(*digit);
+                    f.edits.push_back(replace(item.line, f.mended));
+                }
                 if (item.question == questionCount) {
                     if (scores) {
-                        notes.push_back({Kind::CommaInLastKey, item.line, QStringLiteral(
-                            "после номера ответа вопроса 10 — «%1» — стоит запятая: всё, что за ней, программа не "
-                            "читает, и тест это не портит. Для порядка оставьте в строке %2.").arg(item.value, keep),
-                            edits});
+                        f.kind = Kind::CommaInLastKey;
+                        f.readAs.reset();
+                        notes.push_back(f);
                         continue;
                     }
                 } else {
-                    causes.push_back({{Kind::CommaEnded, item.line, QStringLiteral(
-                        "после номера ответа вопроса %1 стоит запятая: номером ответа станет «%2»%3. Оставьте "
-                        "в строке %4.").arg(item.question).arg(item.value, rest, keep), edits}, Shift::Later});
+                    causes.push_back({f, Shift::Later});
                     return;
                 }
             }
-            if (!scores)
+            if (!scores) {
                 causes.push_back({badKey(item, lineText)});
+            } else if (const Item &right = report.items[i - Key + *keyOption(item.value)]; isBlank(right.value)) {
+                // Not a mere blank option: the pupil is to choose a button with nothing on it.
+                std::erase_if(notes, [&](const Finding &f) { return f.kind == Kind::BlankText && f.line == right.line; });
+                causes.push_back({{.kind = Kind::RightOptionBlank, .line = right.line, .question = right.question,
+                                   .part = right.part, .from = item.line}});
+            }
             continue;
         }
-        if (isBlank(item.value)) {
-            notes.push_back({Kind::BlankText, item.line, QStringLiteral("%1 пустой: ученик увидит %2 без текста.")
-                .arg(item.part == Text ? QStringLiteral("текст вопроса %1").arg(item.question)
-                                       : QStringLiteral("вариант %1 вопроса %2").arg(item.part).arg(item.question),
-                     item.part == Text ? QStringLiteral("вопрос") : QStringLiteral("кнопку"))});
-        }
+        if (isBlank(item.value))
+            notes.push_back({.kind = Kind::BlankText, .line = item.line, .question = item.question, .part = item.part});
     }
 }
 
-QString shown(const QString &value)
-{
-    QString text = value.left(200);
-    text.replace(u'\n', QChar(0x21B5)); // where an editor starts a new line, made visible
-    return value.size() > 200 ? text + QChar(0x2026) : text;
-}
-
-// "2", "2 и 7", "1, 2 и 7".
-QString listed(const QStringList &items)
-{
-    return items.size() < 2 ? items.join(QString())
-                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
-}
-
-// "«e»", "«e» и «o»", "«e», «c» и «o»".
-QString quoted(const QStringList &texts)
-{
-    QStringList said;
-    for (const QString &text : texts)
-        said << QStringLiteral("«%1»").arg(text);
-    return listed(said);
-}
-
-// Why the quiz will not take a near miss for its file. A look-alike name reads
-// just like the right one, so every difference is said, and where it is.
-QString whyNot(const NearMiss &miss)
-{
-    using Kind = NearMiss::Difference::Kind;
-    static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
-    const std::vector<NearMiss::Difference> blanks = miss.all(Kind::Blank);
-    const qsizetype firstLetter = !blanks.empty() && blanks.front().at == 0 ? blanks.front().length : 0;
-    // Which letters, and where they stand among the name's own when they are few to look for.
-    const auto letters = [&](Kind kind, const QString &one, const QString &several) {
-        const std::vector<NearMiss::Difference> found = miss.all(kind);
-        QStringList places;
-        for (const NearMiss::Difference &d : found)
-            places << QString::number(d.at - firstLetter + 1);
-        const QString where = found.size() == 1 ? QStringLiteral(" (%1-я буква)").arg(places.front())
-            : found.size() <= 3 ? QStringLiteral(" (буквы %1)").arg(listed(places)) : QString();
-        return (found.size() == 1 ? one : several).arg(quoted(miss.written(kind)), where);
-    };
-
-    QStringList reasons;
-    if (!miss.all(Kind::Transliterated).empty())
-        reasons << QStringLiteral("имя написано латиницей, а нужно русскими буквами");
-    if (!miss.all(Kind::LatinLetter).empty())
-        reasons << letters(Kind::LatinLetter,
-                           QStringLiteral("в имени латинская %1%2: на вид она как русская, но это другая буква"),
-                           QStringLiteral("в имени латинские %1%2: на вид они как русские, но это другие буквы"));
-    if (miss.all(Kind::Capital).size() == baseLetters)
-        reasons << QStringLiteral("имя написано заглавными буквами, а нужны только строчные");
-    else if (!miss.all(Kind::Capital).empty())
-        reasons << letters(Kind::Capital, QStringLiteral("в имени заглавная %1%2, а нужны только строчные"),
-                           QStringLiteral("в имени заглавные %1%2, а нужны только строчные"));
-    for (const NearMiss::Difference &blank : blanks) {
-        const QString where = blank.at == 0 ? QStringLiteral("в начале имени")
-            : blank.at + blank.length == miss.name.size() ? QStringLiteral("в конце имени") : QStringLiteral("перед «.txt»");
-        reasons << (blank.length == 1 ? QStringLiteral("лишний пробел %1") : QStringLiteral("лишние пробелы %1")).arg(where);
-    }
-    if (const QStringList written = miss.written(Kind::ExtensionCase); !written.isEmpty())
-        reasons << (written.size() == 1 ? QStringLiteral("окончание %1 написано заглавными буквами, а нужно «.txt»")
-                                        : QStringLiteral("окончания %1 написаны заглавными буквами, а нужно «.txt»"))
-            .arg(quoted(written));
-    if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
-        reasons << QStringLiteral("«.txt» в имени %1: Windows прячет окончание «.txt», и его дописали ещё раз")
-            .arg(extra == 1 ? QStringLiteral("два раза") : QStringLiteral("несколько раз"));
-    if (!miss.all(Kind::NoExtension).empty())
-        reasons << QStringLiteral("в имени нет окончания «.txt»");
-    return reasons.join(QStringLiteral("; "));
-}
-
-// When the file is not the one the quiz opens, what to rename it to.
-QString renameAdvice(const QString &path)
+// The file's name, when it is not the one the quiz opens, and what makes it
+// another name where the quiz's name is meant.
+std::optional<Report::OtherName> otherName(const QString &path)
 {
     const QFileInfo info(path);
     if (info.fileName().compare(TestFile::fileName, fileNameCase) == 0)
-        return {};
-    QString why;
+        return std::nullopt;
+    Report::OtherName other{info.fileName(), std::nullopt};
     for (const NearMiss &miss : nearMisses(info.absoluteDir())) {
         if (miss.name == info.fileName())
-            why = QStringLiteral(" — %1").arg(whyNot(miss));
+            other.nearMiss = miss;
     }
-    return QStringLiteral("Программа «Тестирование» открывает только файл «%1» в той папке, из которой её "
-                          "запустили, а этот файл называется «%2»%3. Перед уроком переименуйте его в «%1».")
-        .arg(TestFile::fileName, info.fileName(), why);
+    return other;
 }
 
 } // namespace
-
-QString itemName(int question, int part)
-{
-    if (question == 0)
-        return QStringLiteral("заголовок теста");
-    if (part == Text)
-        return QStringLiteral("текст вопроса %1").arg(question);
-    if (part == Key)
-        return QStringLiteral("номер правильного ответа вопроса %1").arg(question);
-    return QStringLiteral("вариант %1 вопроса %2").arg(part).arg(question);
-}
 
 int Report::scoringKeys() const
 {
@@ -620,11 +456,11 @@ Report check(const QString &path)
     Report report;
     TestFile file;
     file.Open(path);
-    report.encoding = encodingName(file.encoding());
-    report.nameNote = renameAdvice(path);
+    report.encoding = file.encoding();
+    report.otherName = otherName(path);
     readAll(file, report);
 
-    const std::vector<Line> lines = editorLines(path);
+    const std::vector<Line> lines = editorText(path).lines;
     std::vector<Cause> causes;
     std::vector<Finding> notes;
     std::optional<Alignment> layout;
@@ -638,8 +474,7 @@ Report check(const QString &path)
         if (!shifted) {
             for (int at = a.testEnd; at < int(lines.size()); ++at) {
                 if (!isBlank(lines[at].text)) {
-                    notes.push_back({Kind::TextAfterEnd, at + 1, QStringLiteral(
-                        "эту и следующие строки программа не читает: тест кончается номером ответа вопроса 10.")});
+                    notes.push_back({.kind = Kind::TextAfterEnd, .line = at + 1});
                     break;
                 }
             }
@@ -650,8 +485,7 @@ Report check(const QString &path)
     bool told = false;
     for (Cause &cause : causes) {
         if (cause.shift != Shift::None && !told) {
-            cause.finding.shifts = true;
-            cause.finding.text += shiftSentence(cause, report, layout);
+            cause.finding.shift = shiftOf(cause, report, layout);
             told = true;
         }
         report.findings.push_back(std::move(cause.finding));
@@ -661,91 +495,5 @@ Report check(const QString &path)
     return report;
 }
 
-QByteArray withWindowsLineEnds(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    TextDecoder decoder(bytes);
-    QString text = decoder.decode(bytes, true);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return "\xEF\xBB\xBF" + text.toUtf8();
-}
-
-QString summary(const Report &report)
-{
-    QString out;
-    const bool anyCause = std::any_of(report.findings.begin(), report.findings.end(), [](const Finding &f) { return !f.isNote(); });
-    const bool anyNote = std::any_of(report.findings.begin(), report.findings.end(), [](const Finding &f) { return f.isNote(); });
-
-    if (report.exitStatus() == 0) {
-        out += QStringLiteral("Тест в порядке: все десять вопросов на месте, и за каждый можно получить балл.\n");
-    } else {
-        out += QStringLiteral("В тесте есть ошибки: исправьте их до урока.\n");
-        if (report.stop)
-            out += QStringLiteral("Сейчас %1%2.\n").arg(stopFor(*report.stop), report.stop->question == 0 ? QString()
-                                                       : QStringLiteral(", и результата ученик не увидит"));
-        else if (report.scoringKeys() < questionCount)
-            out += QStringLiteral("Сейчас балл можно получить только за %1 из 10 вопросов.\n").arg(report.scoringKeys());
-    }
-    if (!report.nameNote.isEmpty()) {
-        out += report.exitStatus() == 0 ? QStringLiteral("Но п") + report.nameNote.mid(1) : report.nameNote;
-        out += u'\n';
-    }
-    if (anyCause) {
-        out += QStringLiteral("\nЧто исправить, по порядку:\n");
-        int n = 0;
-        for (const Finding &finding : report.findings) {
-            if (!finding.isNote())
-                out += QStringLiteral("%1. Строка %2: %3\n").arg(++n).arg(finding.line).arg(QString(finding.text).replace(u'\n', QStringLiteral("\n   ")));
-        }
-        out += QStringLiteral("Исправив, проверьте файл ещё раз.\n");
-    }
-    if (anyNote) {
-        out += QStringLiteral("\nЗамечания (тест работает и с ними):\n");
-        for (const Finding &finding : report.findings) {
-            if (finding.isNote())
-                out += QStringLiteral("— строка %1: %2\n").arg(finding.line).arg(QString(finding.text).replace(u'\n', QStringLiteral("\n  ")));
-        }
-    }
-    return out;
-}
-
-QString format(const QString &path, const Report &report)
-{
-    QString out = QStringLiteral("Файл «%1», кодировка %2.\n\n").arg(path, report.encoding) + summary(report);
-    out += QStringLiteral("\nЧто прочитает программа, строка за строкой:\n");
-    for (const Item &item : report.items) {
-        const QString where = item.lastLine > item.line ? QStringLiteral("строки %1–%2").arg(item.line).arg(item.lastLine)
-                                                        : QStringLiteral("строка %1").arg(item.line);
-        if (item.question == 0)
-            out += QStringLiteral("\nЗаставка\n  %1: %2\n").arg(where, shown(item.value));
-        else if (item.part == Text)
-            out += QStringLiteral("\nВопрос %1\n  %2: %3\n").arg(item.question).arg(where, shown(item.value));
-        else if (item.part == Key)
-            out += QStringLiteral("  %1: правильный ответ: %2\n").arg(where, shown(item.value));
-        else
-            out += QStringLiteral("  %1:   %2) %3\n").arg(where).arg(item.part).arg(shown(item.value));
-    }
-    if (report.stop)
-        out += QStringLiteral("\nДальше файл кончился: нет пункта «%1».\n").arg(itemName(report.stop->question, report.stop->part));
-    return out;
-}
-
-QString missingFileMessage(const QDir &folder)
-{
-    QString out = QStringLiteral("В папке «%1» нет файла «%2».").arg(QDir::toNativeSeparators(folder.absolutePath()),
-                                                                    TestFile::fileName);
-    const std::vector<NearMiss> misses = nearMisses(folder);
-    if (misses.empty())
-        return out + QStringLiteral(" Программа ищет его только в той папке, из которой её запустили, и только под "
-                                    "этим именем: строчными русскими буквами, с окончанием «.txt».\n");
-    out += misses.size() == 1 ? QStringLiteral(" Похоже, тест сохранён под другим именем:")
-                              : QStringLiteral(" Похоже, тест сохранён под другим именем — одним из этих:");
-    for (const NearMiss &miss : misses)
-        out += QStringLiteral("\n  «%1» — %2.").arg(miss.name, whyNot(miss));
-    return out + QStringLiteral("\nПереименуйте нужный файл в «%1» и проверьте его ещё раз.\n").arg(TestFile::fileName);
-}
 
 } // namespace Checker

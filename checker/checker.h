@@ -1,7 +1,9 @@
 #pragma once
 
+#include "nearmisses.h"
 #include "testfile.h"
 #include "testlayout.h"
+#include "textdecoder.h"
 
 #include <QDir>
 #include <QString>
@@ -14,6 +16,10 @@
 // the lesson. The reading itself is TestFile's, through TestLayout::readItem;
 // nothing here decides what the quiz reads. To explain a reading it compares
 // the items with the file's lines as an editor shows them.
+//
+// What it finds is data: a kind, a line, the item and the values that tell
+// it. wording.h turns that into the teacher's words, and mending.h makes the
+// mends that need no words of the teacher.
 namespace Checker {
 
 // One item as the quiz will read it.
@@ -21,7 +27,7 @@ struct Item
 {
     int question;    // 0 for the title
     int part;        // a TestLayout::Part: the title or question text, an option, the key
-    QString value;
+    QString value = {};
     qint64 line;     // where it starts, as an editor counts lines
     qint64 lastLine; // where it ends: later than line when lone LFs are inside it
     TestFile::End end;
@@ -41,39 +47,70 @@ struct Edit
     QString text;
 };
 
+// What is wrong with the file, as data: its kind, where it is, the item it is
+// about and the values that tell it, each kind using the values its comment
+// names. A new kind is an entry here and its sentence in wording.cpp.
 struct Finding
 {
     enum class Kind {
         // Causes: the test goes wrong until they are mended.
-        LineEnds,     // lines ended by a lone LF: the quiz takes them for one line
-        BlankLine,    // a blank line among the test's lines
-        ExtraLine,    // a line too many
-        MissingLine,  // a question's text or an option missing
-        MissingTitle, // the first line is already question 1
-        MissingKey,   // a question without its key line
-        MissingKeys,  // no key lines at all (the right options marked some other way)
-        CommaEnded,   // a comma ended the title or a key before the line's end
-        BadKey,       // a key that is not exactly 1, 2, 3 or 4: that question never scores
-        EndsEarly,    // the file ends before the test: the quiz stops with a message
-        OutOfStep,    // items read out of place for a reason not named above
+        LineEnds,         // every line ended by a lone LF: the quiz takes the file for one line
+        SomeLineEnds,     // lines from..to ended by a lone LF: the quiz takes them and the next for one (readAs)
+        Headings,         // count headings before questions: value at line, the others at lines
+        BlankLine,        // a blank line before the item (readAs what the quiz makes of it)
+        ExtraLine,        // before the title: value; in a question: count lines too many between from and to
+        JoinedByTab,      // a line, written, holding count Tabs where the question lacks as many lines (part)
+        MissingLine,      // a question's text or an option missing; from, to: its text and key lines when known
+        MissingTitle,     // the first line, value, is already question 1
+        MissingKey,       // a question without its key line; from: its option 4
+        MissingKeys,      // no key lines at all, the right options marked with characters (marks)
+        CommaEnded,       // a comma ended the title or a key, value, before the line's end (readAs the rest)
+        BadKey,           // a key, value, that is not exactly 1, 2, 3 or 4 (characters to name): it never scores
+        RightOptionBlank, // the item, an option with no text, is the one the key at line from names
+        EmptyFile,        // nothing in the file
+        EndsEarly,        // the file ends before the item: the quiz stops with a message
+        OutOfStep,        // the item read out of place for a reason not named above
+        NotFullyVisible,  // the item's text the window cuts even at its smallest size
         // Notes: the test works, but not quite as meant.
-        TitleCut,        // double quotes make the title screen show only part of the line
-        BlankTitle,      // nothing on the title screen but the picture
-        BlankText,       // a question or an option with no text
-        CommaInLastKey,  // harmless: nothing after the last key is read
-        TextAfterEnd,    // never read
-        NotFullyVisible, // a text the window cannot show whole (left for the window's own fitting)
+        TitleCut,         // double quotes make the title screen show only value
+        BlankTitle,       // nothing on the title screen but the picture
+        BlankText,        // the item, a question or an option, has no text
+        CommaInLastKey,   // harmless: nothing after the last key, value, is read
+        TextAfterEnd,     // never read
     };
-    Finding(Kind kind, qint64 line, QString text, std::vector<Edit> edits = {})
-        : kind(kind), line(line), text(std::move(text)), edits(std::move(edits))
+
+    // How a cause moves what the quiz reads after it: told once, at the first cause that does.
+    struct Shift
     {
-    }
+        bool later;                       // each line read as the next item (true) or as the one before
+        std::optional<Item> example = {}; // the first item then read out of place
+        qint64 backInStep = 0;            // the line from which every item is read in place again; 0: none is
+    };
+
+    // A right option marked in a question without its key line, and the line the key goes after.
+    struct Mark
+    {
+        int question;
+        int option;
+        qint64 after;
+    };
 
     Kind kind;
-    qint64 line;
-    QString text;             // in Russian, with how to mend it
-    std::vector<Edit> edits;  // a mend made without the teacher's words; empty when only they know them
-    bool shifts = false;      // every later item moved
+    qint64 line;                     // where it is, as an editor counts lines
+    int question = 0;                // the item it is about: the title is question 0
+    int part = TestLayout::Text;
+    QString value = {};              // what the quiz reads there
+    QString written = {};            // the line as the teacher wrote it
+    QString mended = {};             // the line as it should be, when that needs no words of the teacher
+    QString characters = {};         // the characters to name: invisible ones, digits of other scripts, a mark
+    qint64 from = 0;                 // lines the finding tells of
+    qint64 to = 0;
+    std::vector<qint64> lines = {};
+    int count = 0;
+    std::optional<Item> readAs = {}; // what the quiz makes of the line instead
+    std::vector<Mark> marks = {};
+    std::vector<Edit> edits = {};    // a mend made without the teacher's words; empty when only they know them
+    std::optional<Shift> shift = {}; // every later item moved
 
     bool isNote() const { return kind >= Kind::TitleCut; } // the kinds listed under Notes
 };
@@ -87,11 +124,18 @@ struct Report
         int part;
     };
 
-    QString encoding;
+    TextDecoder::Encoding encoding = TextDecoder::Encoding::Windows1251;
     std::vector<Item> items;
     std::vector<Finding> findings; // the causes, the first one first; then the notes
     std::optional<Stop> stop;
-    QString nameNote;              // when the file is not the one the quiz opens
+    // When the file is not the one the quiz opens: its name, and what makes it
+    // another name where it is a near miss of the quiz's.
+    struct OtherName
+    {
+        QString name;
+        std::optional<NearMiss> nearMiss;
+    };
+    std::optional<OtherName> otherName;
 
     bool complete() const { return items.size() == TestLayout::itemCount; }
     // How many keys can score at all, as the quiz reads them.
@@ -100,27 +144,7 @@ struct Report
     int exitStatus() const;
 };
 
-// An item in words: "заголовок теста", "текст вопроса 3", "вариант 2 вопроса 3"...
-QString itemName(int question, int part);
-
 // Throws Failure when the file cannot be opened or read at all.
 Report check(const QString &path);
-
-// What the checker says of the file: the verdict, the causes one at a time, the notes.
-QString summary(const Report &report);
-
-// The report as the checker prints it: the verdict, the causes one at a time,
-// the notes, then what the quiz reads line by line.
-QString format(const QString &path, const Report &report);
-
-// The file's text as its editor shows it, every line ended as Windows ends
-// lines, in UTF-8 with a byte-order mark, which the quiz reads as written: the
-// mended copy for a file whose line ends the quiz cannot read. Empty when the
-// file cannot be read.
-QByteArray withWindowsLineEnds(const QString &path);
-
-// What to tell a teacher when the test file is not in folder: the files there
-// that were meant to be it, and what to rename them to.
-QString missingFileMessage(const QDir &folder);
 
 } // namespace Checker

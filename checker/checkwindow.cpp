@@ -1,10 +1,13 @@
 #include "checkwindow.h"
 
 #include "checker.h"
+#include "errorreport.h"
 #include "failure.h"
+#include "mending.h"
 #include "screens.h"
 #include "testfile.h"
 #include "testlayout.h"
+#include "wording.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,7 +17,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,29 +28,6 @@ QString localFile(const QMimeData *data)
 {
     const QList<QUrl> urls = data->urls();
     return urls.size() == 1 && urls[0].isLocalFile() ? urls[0].toLocalFile() : QString();
-}
-
-const Checker::Item *itemAt(const Checker::Report &report, int question, int part)
-{
-    for (const Checker::Item &item : report.items) {
-        if (item.question == question && item.part == part)
-            return &item;
-    }
-    return nullptr;
-}
-
-// «Вопрос 3 — правильный ответ: 3 — Байкал», as the quiz will score it.
-QString questionCaption(const Checker::Report &report, int question)
-{
-    QString caption = QStringLiteral("Вопрос %1").arg(question);
-    const Checker::Item *key = itemAt(report, question, TestLayout::Key);
-    if (!key)
-        return caption;
-    const std::optional<int> option = TestLayout::keyOption(key->value);
-    const Checker::Item *right = option ? itemAt(report, question, *option) : nullptr;
-    if (right)
-        return caption + QStringLiteral(" — правильный ответ: %1 — %2").arg(*option).arg(right->value);
-    return caption + QStringLiteral(" — номер ответа «%1»: за этот вопрос балл не получить").arg(key->value);
 }
 
 QLabel *wrapped(const QString &text = {})
@@ -71,7 +50,7 @@ CheckWindow::CheckWindow(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    m_file = wrapped(QStringLiteral("Откройте файл теста или перетащите его в это окно."));
+    m_file = wrapped(Checker::openHint());
     auto *openButton = new QPushButton(QStringLiteral("Открыть файл…"));
     top->addWidget(m_file, 1);
     top->addWidget(openButton);
@@ -87,10 +66,10 @@ CheckWindow::CheckWindow(QWidget *parent)
     m_causes = wrapped();
     m_causes->setObjectName(QStringLiteral("causes"));
     layout->addWidget(m_causes);
-    m_saveMended = new QPushButton(QStringLiteral("Сохранить исправленную копию…"));
-    m_saveMended->setObjectName(QStringLiteral("saveMended"));
-    m_saveMended->hide();
-    layout->addWidget(m_saveMended, 0, Qt::AlignLeft);
+    m_mend = new QPushButton(QStringLiteral("Исправить"));
+    m_mend->setObjectName(QStringLiteral("mend"));
+    m_mend->hide();
+    layout->addWidget(m_mend, 0, Qt::AlignLeft);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -101,90 +80,117 @@ CheckWindow::CheckWindow(QWidget *parent)
     layout->addWidget(scroll, 1);
 
     connect(openButton, &QPushButton::clicked, this, &CheckWindow::chooseFile);
-    connect(m_saveMended, &QPushButton::clicked, this, &CheckWindow::chooseMendedCopy);
+    connect(m_mend, &QPushButton::clicked, this, &CheckWindow::mend);
 }
 
 void CheckWindow::open(const QString &path)
 {
-    m_path = QFileInfo(path).absoluteFilePath();
-    clearScreens();
-    m_saveMended->hide();
-    m_file->setText(QStringLiteral("Файл: ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    Checker::Report report;
-    try {
-        report = Checker::check(path);
-    } catch (const Failure &failure) {
-        const QFileInfo info(path);
-        m_verdict->setText(QStringLiteral("Файл не прочитать"));
-        m_causes->setText(failure.kind() == Failure::Kind::FileNotFound
-                              ? Checker::missingFileMessage(info.absoluteDir()) : failure.message());
-        return;
-    }
-    const Screens screens = drawScreens(path);
-    noteCutTexts(report, screens);
-    m_verdict->setText(report.exitStatus() == 0 ? QStringLiteral("Тест готов к уроку") : QStringLiteral("В тесте есть ошибки"));
-    m_causes->setText(Checker::summary(report).trimmed());
-    const bool mechanical = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
-        return std::any_of(f.edits.begin(), f.edits.end(),
-                           [](const Checker::Edit &e) { return e.action == Checker::Edit::Action::LineEnds; });
-    });
-    m_saveMended->setVisible(mechanical);
-
-    for (qsizetype n = 0; n < screens.images.size(); ++n) {
-        const bool result = n == TestLayout::questionCount + 1;
-        addScreen(n == 0 ? QStringLiteral("Заставка") : result ? QStringLiteral("Результат") : questionCaption(report, int(n)),
-                  screens.images[n]);
-    }
-    if (!screens.stop.isEmpty())
-        m_screens->insertWidget(m_screens->count() - 1,
-                                wrapped(QStringLiteral("Дальше программа остановится с сообщением: «%1»").arg(screens.stop)));
+    guarded([&] { showFile(path); });
 }
 
-bool CheckWindow::saveMendedCopy(const QString &path)
+void CheckWindow::mend()
 {
-    const QByteArray mended = Checker::withWindowsLineEnds(m_path);
-    QSaveFile file(path);
-    return !mended.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(mended) == mended.size() && file.commit();
+    guarded([&] {
+        const QFileInfo original(m_path);
+        QString copy;
+        for (int n = 1; copy.isEmpty() || QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+            copy = original.dir().filePath(Checker::mendedCopyName(original.completeBaseName(), n));
+        const Checker::MendResult result = Checker::writeMendedCopy(m_path, copy);
+        if (result != Checker::MendResult::Written) {
+            m_causes->setText(m_causes->text() + QStringLiteral("\n\n")
+                              + Checker::mendOutcome(result, copy, checkFile(m_path)));
+            return;
+        }
+        showFile(copy);
+        m_causes->setText(Checker::mendOutcome(result, copy, {}) + QStringLiteral("\n") + m_causes->text());
+    });
+}
+
+Checker::Report CheckWindow::checkFile(const QString &path) const
+{
+    return Checker::check(path);
 }
 
 void CheckWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!localFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    guarded([&] {
+        if (!localFile(event->mimeData()).isEmpty())
+            event->acceptProposedAction();
+    });
 }
 
 void CheckWindow::dropEvent(QDropEvent *event)
 {
-    const QString path = localFile(event->mimeData());
-    if (!path.isEmpty()) {
-        event->acceptProposedAction();
-        open(path);
+    guarded([&] {
+        const QString path = localFile(event->mimeData());
+        if (!path.isEmpty()) {
+            event->acceptProposedAction();
+            showFile(path);
+        }
+    });
+}
+
+// Whatever fails in a handler is said in the window, in the quiz's words, and
+// goes no further: nothing may cross the event loop.
+template<class Work>
+void CheckWindow::guarded(Work &&work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+        showFailure(std::current_exception());
     }
+}
+
+void CheckWindow::showFailure(std::exception_ptr failure) noexcept
+{
+    try {
+        clearScreens();
+        m_mend->hide();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Failure &known) {
+            m_verdict->setText(Checker::cannotReadHeading());
+            m_causes->setText(known.kind() == Failure::Kind::FileNotFound
+                                  ? Checker::missingFileMessage(QFileInfo(m_path).absoluteDir()) : known.message());
+            return;
+        } catch (...) {
+        }
+        m_verdict->setText(Checker::checkFailedHeading());
+        m_causes->setText(ErrorReport::messageFor(failure));
+    } catch (...) {
+        // Too little memory even to say so: the window stays as it was.
+    }
+}
+
+void CheckWindow::showFile(const QString &path)
+{
+    m_path = QFileInfo(path).absoluteFilePath();
+    clearScreens();
+    m_mend->hide();
+    m_file->setText(Checker::fileCaption(m_path));
+    Checker::Report report = checkFile(path);
+    const Screens screens = drawScreens(path);
+    noteCutTexts(report, screens);
+    m_verdict->setText(Checker::heading(report));
+    m_causes->setText(Checker::windowSummary(report));
+    m_mend->setVisible(!Checker::mends(report).empty());
+
+    for (qsizetype n = 0; n < screens.images.size(); ++n)
+        addScreen(Checker::screenCaption(report, int(n)), screens.images[n]);
+    if (!screens.stop.isEmpty())
+        m_screens->insertWidget(m_screens->count() - 1, wrapped(Checker::stopCaption(screens.stop)));
 }
 
 void CheckWindow::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл теста"),
-                                                      m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).path(),
-                                                      QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
-    if (!path.isEmpty())
-        open(path);
-}
-
-void CheckWindow::chooseMendedCopy()
-{
-    const QFileInfo original(m_path);
-    // A new name is offered; the teacher's own file is replaced only if chosen, and the dialog asks first.
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить исправленную копию"),
-                                                      original.dir().filePath(original.completeBaseName() + QStringLiteral(" (исправленный).txt")),
-                                                      QStringLiteral("Текстовые файлы (*.txt)"));
-    if (path.isEmpty())
-        return;
-    if (!saveMendedCopy(path)) {
-        m_causes->setText(m_causes->text() + QStringLiteral("\n\nНе удалось сохранить копию: ") + QDir::toNativeSeparators(path));
-        return;
-    }
-    open(path);
+    guarded([&] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл теста"),
+                                                          m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).path(),
+                                                          QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
+        if (!path.isEmpty())
+            showFile(path);
+    });
 }
 
 void CheckWindow::clearScreens()

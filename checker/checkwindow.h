@@ -1,6 +1,10 @@
 #pragma once
 
+#include "checker.h"
+
 #include <QWidget>
+
+#include <exception>
 
 class QLabel;
 class QPushButton;
@@ -11,8 +15,11 @@ class QVBoxLayout;
 // the pupil will see it, drawn by the quiz's own window, with the key of each
 // question beside it. A file is opened from the button, from the command line
 // (the desktop's «Открыть с помощью») or by dropping it on the window. Where
-// the mend is mechanical it offers to save a mended copy, and it writes
-// nothing unless asked.
+// a mend needs no words of the teacher, «Исправить» writes a copy beside the
+// file with every such mend made, under a name no file has yet, and opens the
+// copy, checked again; nothing else is ever written. Whatever fails in any of
+// its handlers is said in the window, as the quiz would say it, and crosses no
+// event loop.
 class CheckWindow : public QWidget
 {
     Q_OBJECT
@@ -21,16 +28,22 @@ public:
     explicit CheckWindow(QWidget *parent = nullptr);
 
     void open(const QString &path);
-    // Writes the mended copy of the open file to path; false when it cannot.
-    bool saveMendedCopy(const QString &path);
+    // «Исправить»: the mended copy of the open file, beside it, then opened.
+    void mend();
 
 protected:
+    // What the checker finds in the file; a test stands in a check that fails.
+    virtual Checker::Report checkFile(const QString &path) const;
+
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    template<class Work>
+    void guarded(Work &&work) noexcept;
+    void showFailure(std::exception_ptr failure) noexcept;
+    void showFile(const QString &path);
     void chooseFile();
-    void chooseMendedCopy();
     void clearScreens();
     void addScreen(const QString &caption, const QImage &image);
 
@@ -38,6 +51,6 @@ private:
     QLabel *m_file = nullptr;
     QLabel *m_verdict = nullptr;
     QLabel *m_causes = nullptr;
-    QPushButton *m_saveMended = nullptr;
+    QPushButton *m_mend = nullptr;
     QVBoxLayout *m_screens = nullptr;
 };

@@ -2,28 +2,19 @@
 // test file, and what in it will go wrong.
 #include "checker.h"
 #include "console.h"
+#include "errorreport.h"
 #include "failure.h"
 #include "form1.h"
+#include "mending.h"
 #include "programstart.h"
 #include "screens.h"
 #include "testfile.h"
+#include "wording.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <exception>
-
-namespace {
-
-const char usage[] =
-    "Использование: testcheck [ФАЙЛ]\n"
-    "Проверяет файл теста (по умолчанию «тестирование.txt» в текущей папке): сначала говорит,\n"
-    "в порядке ли тест, затем — что исправить, по одной причине, с номером строки, и в конце\n"
-    "показывает, что прочитает программа: заголовок, каждый вопрос с вариантами и номер\n"
-    "правильного ответа.\n"
-    "Код выхода: 0 — тест в порядке, 1 — найдены ошибки, 2 — файл не прочитать.\n";
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -36,13 +27,18 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     start.finish();
     Form1::setUpApplication();
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        writeText(stdout, QString::fromUtf8(usage));
+        writeText(stdout, Checker::usage());
         return 0;
     }
-    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-'))) {
-        writeText(stderr, QString::fromUtf8(usage));
+    QString copy;
+    if (const qsizetype mend = arguments.indexOf(QStringLiteral("--mend")); mend >= 0 && mend + 1 < arguments.size()) {
+        copy = arguments[mend + 1];
+        arguments.remove(mend, 2);
+    }
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-')) || copy.startsWith(u'-')) {
+        writeText(stderr, Checker::usage());
         return 2;
     }
     const QString path = arguments.value(0, TestFile::fileName);
@@ -50,7 +46,17 @@ int main(int argc, char *argv[])
         Checker::Report report = Checker::check(path);
         noteCutTexts(report, drawScreens(path));
         writeText(stdout, Checker::format(path, report));
-        return report.exitStatus();
+        if (copy.isEmpty())
+            return report.exitStatus();
+        // The copy is checked as the file was, and what is still wrong with it said.
+        const Checker::MendResult result = Checker::writeMendedCopy(path, copy);
+        writeText(stdout, u'\n' + Checker::mendOutcome(result, copy, report) + u'\n');
+        if (result != Checker::MendResult::Written)
+            return result == Checker::MendResult::NothingToMend ? report.exitStatus() : 2;
+        Checker::Report mended = Checker::check(copy);
+        noteCutTexts(mended, drawScreens(copy));
+        writeText(stdout, Checker::summary(mended));
+        return mended.exitStatus();
     } catch (const Failure &failure) {
         // The quiz's own name missing: the teacher most likely saved it under a near miss.
         if (failure.kind() == Failure::Kind::FileNotFound && QFileInfo(path).fileName() == TestFile::fileName)
@@ -58,8 +64,8 @@ int main(int argc, char *argv[])
         else
             writeText(stderr, failure.message() + u'\n');
         return 2;
-    } catch (const std::exception &failure) {
-        writeText(stderr, QString::fromUtf8(failure.what()) + u'\n');
+    } catch (...) {
+        writeText(stderr, ErrorReport::messageFor(std::current_exception()) + u'\n');
         return 2;
     }
 }

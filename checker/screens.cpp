@@ -39,14 +39,24 @@ Screens drawScreens(const QString &path)
 
 void noteCutTexts(Checker::Report &report, const Screens &screens)
 {
+    // Texts the quiz reads out of place, or lines it reads as one, are not the
+    // teacher's texts: the cause the report gives is what to mend.
+    const bool moved = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
+        return f.shift || f.kind == Checker::Finding::Kind::LineEnds || f.kind == Checker::Finding::Kind::SomeLineEnds;
+    });
+    if (moved)
+        return;
     for (const auto &[question, part] : screens.cut) {
         const auto item = std::find_if(report.items.begin(), report.items.end(), [&](const Checker::Item &i) {
             return i.question == question && i.part == part;
         });
-        QString what = Checker::itemName(question, part);
-        what[0] = what[0].toUpper();
-        report.findings.push_back({Checker::Finding::Kind::NotFullyVisible, item == report.items.end() ? 0 : item->line,
-                                   what + QStringLiteral(" не поместится на экране целиком даже мелким шрифтом: ученик "
-                                                         "увидит только его начало, а в конце многоточие. Сократите его.")});
+        const Checker::Finding cut{.kind = Checker::Finding::Kind::NotFullyVisible,
+                                   .line = item == report.items.end() ? 0 : item->line,
+                                   .question = question, .part = part,
+                                   .value = item == report.items.end() ? QString() : item->value};
+        // Among the causes, in the order of their lines.
+        const auto at = std::find_if(report.findings.begin(), report.findings.end(),
+                                     [&](const Checker::Finding &f) { return f.isNote() || f.line > cut.line; });
+        report.findings.insert(at, cut);
     }
 }

@@ -24,5 +24,6 @@ struct Screens
 // The file may have any name: it is read as the quiz reads "тестирование.txt".
 Screens drawScreens(const QString &path);
 
-// Adds to the report a note for each text the screens show cut.
+// Adds to the report's causes each text the screens show cut, unless what the
+// quiz reads is moved or joined: then the report's cause explains the cut.
 void noteCutTexts(Checker::Report &report, const Screens &screens);

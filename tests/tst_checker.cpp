@@ -1,4 +1,8 @@
 #include "checker.h"
+#include "mending.h"
+#include "screens.h"
+#include "form1.h"
+#include "wording.h"
 #include "examiner.h"
 #include "failure.h"
 
@@ -7,6 +11,8 @@
 #include "fixturedir.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include <algorithm>
 #include <functional>
@@ -72,6 +78,23 @@ void numbersAsOptions(QStringList &l)
         l[38 + k] = QString::number(4 + k);
 }
 
+// The test written without key lines, the right option starred in the first
+// of every two questions, then in the rest, up to starred questions.
+Change starredWithoutKeys(int starred)
+{
+    return [starred](QStringList &l) {
+        QStringList out{l[0]};
+        for (int q = 0; q < 10; ++q) {
+            const int key = l[6 + 6 * q].toInt();
+            const bool star = (q % 2 == 0 ? q / 2 : 5 + q / 2) < starred;
+            out << l[1 + 6 * q];
+            for (int k = 1; k <= 4; ++k)
+                out << (star && k == key ? u"*"_s : QString()) + l[1 + 6 * q + k];
+        }
+        l = out;
+    };
+}
+
 struct TeacherFile
 {
     const char *name;
@@ -108,51 +131,39 @@ QStringList editorLines(const QString &text)
     return lines;
 }
 
-QString withoutEnd(const QString &line)
+// The copy the checker's own mending writes of the file.
+QByteArray mendedCopy(const QByteArray &written)
 {
-    QString text = line;
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
-    return text;
+    FixtureDir dir(written);
+    const Checker::MendResult result = Checker::writeMendedCopy(u"тестирование.txt"_s, u"исправленный.txt"_s);
+    EXPECT_EQ(result, Checker::MendResult::Written);
+    QFile copy(dir.path() + u"/исправленный.txt"_s);
+    return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
 }
 
-// The file with the checker's mends made, the last line first so that each
-// line number still names the line the checker meant.
-QString mended(const QString &text, const Checker::Report &report)
+// As testcheck checks a file: the reading, then the quiz's own window for the texts it cuts.
+Checker::Report checked(const QByteArray &bytes)
 {
-    QStringList lines = editorLines(text);
-    std::vector<Checker::Edit> edits;
-    for (const Checker::Finding &finding : report.findings)
-        edits.insert(edits.end(), finding.edits.begin(), finding.edits.end());
-    std::stable_sort(edits.begin(), edits.end(), [](const Checker::Edit &a, const Checker::Edit &b) {
-        const auto insert = [](const Checker::Edit &e) { return e.action == Checker::Edit::Action::Insert; };
-        return a.line != b.line ? a.line > b.line : !insert(a) && insert(b);
-    });
-    for (const Checker::Edit &edit : edits) {
-        const qsizetype at = edit.line - 1;
-        switch (edit.action) {
-        case Checker::Edit::Action::Replace:
-            lines[at] = edit.text + lines[at].mid(withoutEnd(lines[at]).size());
-            break;
-        case Checker::Edit::Action::Remove:
-            lines.removeAt(at);
-            break;
-        case Checker::Edit::Action::Insert:
-            lines.insert(at, edit.text + u"\r\n"_s);
-            break;
-        case Checker::Edit::Action::LineEnds:
-            for (QString &line : lines)
-                line = withoutEnd(line) + u"\r\n"_s;
-            break;
-        }
+    FixtureDir dir(bytes);
+    Checker::Report report = Checker::check(u"тестирование.txt"_s);
+    noteCutTexts(report, drawScreens(u"тестирование.txt"_s));
+    return report;
+}
+
+// As a teacher's editor saves text: in Windows-1251 where that holds every
+// character («３» it does not), else in UTF-8.
+QByteArray saved(const QString &text)
+{
+    try {
+        return windows1251(text);
+    } catch (const std::runtime_error &) {
+        return text.toUtf8();
     }
-    return lines.join(QString());
 }
 
 Checker::Report checked(const QString &text)
 {
-    FixtureDir dir(windows1251(text));
-    return Checker::check(u"тестирование.txt"_s);
+    return checked(saved(text));
 }
 
 QStringList values(const Checker::Report &report)
@@ -163,17 +174,35 @@ QStringList values(const Checker::Report &report)
     return v;
 }
 
-// A run of the quiz on text where the pupil answers every question by the
-// key the teacher meant: the number of right answers, or -1 when it stops.
-int quizScore(const QString &text, const QStringList &meantKeys)
+// The right option of each question as the teacher meant it, by its text.
+QStringList rightAnswers(const Checker::Report &meant)
 {
-    FixtureDir dir(windows1251(text));
+    QStringList answers;
+    for (const Checker::Item &key : meant.items) {
+        if (key.part != TestLayout::Key)
+            continue;
+        const auto right = std::find_if(meant.items.begin(), meant.items.end(), [&](const Checker::Item &i) {
+            return i.question == key.question && i.part == TestLayout::keyOption(key.value);
+        });
+        answers << (right == meant.items.end() ? QString() : right->value);
+    }
+    return answers;
+}
+
+// A run of the quiz where the pupil knows every answer the teacher meant and
+// chooses, on each question, the option that shows it (none where none does):
+// the number of right answers, or -1 when the quiz stops.
+int quizScore(const QByteArray &bytes, const QStringList &answers)
+{
+    FixtureDir dir(bytes);
     Examiner examiner;
     try {
         examiner.Begin();
-        for (const QString &key : meantKeys) {
-            examiner.Advance();
-            examiner.CheckAnswer(TestLayout::keyOption(key));
+        for (const QString &answer : answers) {
+            const Question question = std::get<Question>(examiner.Advance());
+            const auto shown = std::find(question.options.begin(), question.options.end(), answer);
+            examiner.CheckAnswer(answer.isEmpty() || shown == question.options.end()
+                                     ? OptionNumber() : OptionNumber(int(shown - question.options.begin()) + 1));
         }
         return std::get<Result>(examiner.Advance()).correctCount;
     } catch (const Failure &) {
@@ -193,9 +222,10 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
     ASSERT_FALSE(report.findings.empty()) << shown;
     const Checker::Finding &first = report.findings.front();
+    const QStringList said = Checker::sentences(report);
     EXPECT_EQ(first.kind, c.kind) << shown;
     EXPECT_EQ(first.line, c.line) << shown;
-    EXPECT_TRUE(first.text.contains(c.words)) << shown;
+    EXPECT_TRUE(said[0].contains(c.words)) << shown;
     EXPECT_EQ(report.exitStatus(), c.exitStatus) << shown;
     EXPECT_EQ(std::count_if(report.findings.begin(), report.findings.end(),
                             [&](const Checker::Finding &f) { return f.kind == c.kind; }), c.ofKind) << shown;
@@ -207,32 +237,33 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
         return line > writtenLines.size() || line > meantLines.size() || writtenLines[line - 1] != meantLines[line - 1];
     };
     bool shifted = false;
-    for (const Checker::Finding &f : report.findings) {
-        EXPECT_TRUE(wrong(f.line)) << "line " << f.line << " is right: " << f.text.toStdString();
+    for (size_t i = 0; i < report.findings.size(); ++i) {
+        const Checker::Finding &f = report.findings[i];
+        EXPECT_TRUE(wrong(f.line)) << "line " << f.line << " is right: " << said[qsizetype(i)].toStdString();
         for (const Checker::Edit &edit : f.edits)
-            EXPECT_TRUE(wrong(edit.line)) << "mend of right line " << edit.line << ": " << f.text.toStdString();
+            EXPECT_TRUE(wrong(edit.line)) << "mend of right line " << edit.line << ": " << said[qsizetype(i)].toStdString();
         // Past a shift, advice on keys would be advice on lines the quiz reads out of place.
         EXPECT_FALSE(shifted && f.kind == Kind::BadKey) << shown;
-        shifted = shifted || f.shifts;
+        shifted = shifted || f.shift;
     }
     EXPECT_LE(QString::fromStdString(shown).count(u"все следующие пункты сдвинулись"_s), 1) << shown;
 
-    // The verdict is the quiz's: a pupil who knows every answer gets 10 exactly when the test passes.
-    QStringList meantKeys;
-    for (const Checker::Item &item : checked(c.meant()).items) {
-        if (item.part == TestLayout::Key)
-            meantKeys << item.value;
-    }
-    EXPECT_EQ(quizScore(written, meantKeys) == 10, c.exitStatus == 0) << "scored " << quizScore(written, meantKeys);
+    // The verdict is the quiz's: a pupil who knows every answer gets 10 exactly when the test passes
+    // (but for a text cut on the screen: the quiz scores it, and yet the pupil reads only its beginning).
+    const QStringList answers = rightAnswers(checked(c.meant()));
+    const int score = quizScore(saved(written), answers);
+    EXPECT_EQ(score == 10, c.exitStatus == 0 || c.kind == Kind::NotFullyVisible) << "scored " << score;
 
     if (!c.mendable)
         return;
     EXPECT_TRUE(std::all_of(report.findings.begin(), report.findings.end(),
                             [](const Checker::Finding &f) { return !f.edits.empty(); })) << shown;
-    const Checker::Report after = checked(mended(written, report));
+    const QByteArray mended = mendedCopy(saved(written));
+    const Checker::Report after = checked(mended);
     EXPECT_TRUE(after.findings.empty()) << Checker::format(u"исправленный"_s, after).toStdString();
     EXPECT_EQ(after.exitStatus(), 0);
     EXPECT_EQ(values(after), values(checked(c.meant())));
+    EXPECT_EQ(quizScore(mended, answers), 10);
 }
 
 const Change none;
@@ -250,6 +281,10 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 Kind::BadKey, 13, u"в строке ничего нет"_s, 1, false},
     TeacherFile{"KeyNotADigit", example([](QStringList &l) { l[18] = u"5"_s; }), example(none),
                 Kind::BadKey, 19, u"«5»"_s, 1, false},
+    TeacherFile{"KeyFullWidth", example([](QStringList &l) { l[6] = u"３"_s; }), example(none),
+                Kind::BadKey, 7, u"«３» — широкая цифра"_s, 1, true},
+    TeacherFile{"KeyInArabicDigits", example([](QStringList &l) { l[6] = u"٣"_s; }), example(none),
+                Kind::BadKey, 7, u"«٣» — арабская цифра"_s, 1, true},
     TeacherFile{"KeyWithNonBreakingSpace", example([](QStringList &l) { l[6] = u"3\u00A0"_s; }), example(none),
                 Kind::BadKey, 7, u"неразрывный пробел"_s, 1, true},
     TeacherFile{"KeyWithSoftHyphen", example([](QStringList &l) { l[12] = u"\u00AD2"_s; }), example(none),
@@ -262,6 +297,10 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
     TeacherFile{"CommaInTitleWithQuotes", example([](QStringList &l) { l[0] = u"Тест \"Природа России\", 6 класс"_s; }),
                 example([](QStringList &l) { l[0] = u"\"Тест «Природа России», 6 класс\""_s; }),
                 Kind::CommaEnded, 1, u"\"Тест «Природа России», 6 класс\""_s, 1, true},
+    TeacherFile{"QuotesInsideAQuotedTitle",
+                example([](QStringList &l) { l[0] = u"\"Тест \"Природа России\", 6 класс\""_s; }),
+                example([](QStringList &l) { l[0] = u"\"Тест «Природа России», 6 класс\""_s; }),
+                Kind::CommaEnded, 1, u"\n    \"Тест «Природа России», 6 класс\""_s, 1, true},
     TeacherFile{"QuotedNameOpensTitle", example([](QStringList &l) { l[0] = u"\"Природа России\" — тест для 6 класса"_s; }),
                 example([](QStringList &l) { l[0] = u"«Природа России» — тест для 6 класса"_s; }),
                 Kind::TitleCut, 1, u"на заставке будет только «Природа России»"_s, 0, true},
@@ -271,6 +310,19 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 Kind::CommaInLastKey, 61, u"тест это не портит"_s, 0, true},
     TeacherFile{"OptionMissing", example([](QStringList &l) { l.removeAt(21); }), example(none),
                 Kind::MissingLine, 24, u"в вопросе 4 не хватает строки"_s, 1, false},
+    TeacherFile{"TwoOptionsJoinedByATab",
+                example([](QStringList &l) { l[45] += u"\t"_s + l[46]; l.removeAt(46); }), example(none),
+                Kind::JoinedByTab, 46, u"между «Оперативная память» и «Процессор» стоит табуляция, а в вопросе 8 не хватает строки"_s, 1, true},
+    TeacherFile{"KeyJoinedToOption4ByATab",
+                example([](QStringList &l) { l[47] += u"\t"_s + l[48]; l.removeAt(48); }), example(none),
+                Kind::JoinedByTab, 48, u"у вопроса 8 нет строки с номером правильного ответа"_s, 1, true},
+    TeacherFile{"ThreeOptionsJoinedByTabs",
+                example([](QStringList &l) { l[45] += u"\t"_s + l[46] + u"\t"_s + l[47]; l.remove(46, 2); }), example(none),
+                Kind::JoinedByTab, 46, u"здесь стоят 2 табуляции — между «Оперативная память», «Процессор», «Видеокарта», а в вопросе 8 не хватает 2 строк"_s, 1, true},
+    TeacherFile{"OptionMissingAndALaterCommaPutsItBackInStep",
+                example([](QStringList &l) { l[31] = u"Что из перечисленного, по-вашему, является операционной системой?"_s; l.removeAt(9); }),
+                example([](QStringList &l) { l[31] = u"Что из перечисленного, по-вашему, является операционной системой?"_s; }),
+                Kind::MissingLine, 12, u"и так до строки 31; дальше программа снова читает пункты на своих местах."_s, 1, false},
     TeacherFile{"OptionExtra", example([](QStringList &l) { l.insert(22, u"Семь"_s); }), example(none),
                 Kind::ExtraLine, 26, u"в вопросе 4 на одну строку больше"_s, 1, false},
     TeacherFile{"TwoOptionsMissing", example([](QStringList &l) { l.remove(21, 2); }), example(none),
@@ -290,22 +342,22 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
                 Kind::BlankTitle, 1, u"на заставке будет только картинка"_s, 0, false},
     TeacherFile{"OptionBlank", example([](QStringList &l) { l[3] = u""_s; }), example(none),
                 Kind::BlankText, 4, u"вариант 2 вопроса 1 пустой"_s, 0, false},
+    TeacherFile{"RightOptionBlank", example([](QStringList &l) { l[14] = u""_s; }), example(none),
+                Kind::RightOptionBlank, 15, u"номер ответа в строке 19 указывает как раз на него: правильным ответом будет пустая кнопка"_s,
+                1, false},
     TeacherFile{"TitleForgotten", example([](QStringList &l) { l.removeFirst(); }), example(none),
                 Kind::MissingTitle, 1, u"в файле нет заголовка"_s, 1, false},
-    TeacherFile{"RightOptionsStarredNoKeys", example([](QStringList &l) {
-                    QStringList out{l[0]};
-                    for (int q = 0; q < 10; ++q) {
-                        const int key = l[6 + 6 * q].toInt();
-                        out << l[1 + 6 * q];
-                        for (int k = 1; k <= 4; ++k)
-                            out << (k == key ? u"*"_s : QString()) + l[1 + 6 * q + k];
-                    }
-                    l = out;
-                }), example(none), Kind::MissingKeys, 7, u"нет строк с номерами правильных ответов"_s, 1, true},
+    TeacherFile{"RightOptionsStarredNoKeys", example(starredWithoutKeys(10)), example(none),
+                Kind::MissingKeys, 7, u"нет строк с номерами правильных ответов"_s, 1, true},
+    // Keyless even where the stars are only in some questions: then only their keys can be mended.
+    TeacherFile{"RightOptionsStarredInFiveQuestionsNoKeys", example(starredWithoutKeys(5)), example(none),
+                Kind::MissingKeys, 7, u"в вопросе 9 — «2» после строки 46"_s, 1, false},
+    TeacherFile{"RightOptionsStarredInNineQuestionsNoKeys", example(starredWithoutKeys(9)), example(none),
+                Kind::MissingKeys, 7, u"в вопросе 9 — «2» после строки 46"_s, 1, false},
     TeacherFile{"LfLineEnds", example(none, lfLines), example(none),
                 Kind::LineEnds, 1, u"«CR & LF»"_s, 1, true},
     TeacherFile{"LfInLines20To25", example(none, lfInLines20To25), example(none),
-                Kind::LineEnds, 20, u"строки 20–26 программа прочтёт как одну строку"_s, 1, true},
+                Kind::SomeLineEnds, 20, u"строки 20–26 программа прочтёт как одну строку"_s, 1, true},
     TeacherFile{"EndsBeforeAKey", example([](QStringList &l) { l = l.first(30); }), example(none),
                 Kind::EndsEarly, 31, u"«Ответить» на вопросе 5"_s, 1, false},
     TeacherFile{"EndsInsideOptions", example([](QStringList &l) { l = l.first(15); }), example(none),
@@ -313,10 +365,86 @@ INSTANTIATE_TEST_SUITE_P(Checker, TeachersFiles, testing::Values(
     TeacherFile{"EmptyAfterTitle", example([](QStringList &l) { l = l.first(1); }), example(none),
                 Kind::EndsEarly, 2, u"«Начать»"_s, 1, false},
     TeacherFile{"EmptyFile", [] { return QString(); }, example(none),
-                Kind::EndsEarly, 1, u"файл пустой"_s, 1, false},
+                Kind::EmptyFile, 1, u"файл пустой"_s, 1, false},
+    TeacherFile{"HeadingBeforeEachQuestion",
+                example([](QStringList &l) { for (int q = 10; q >= 1; --q) l.insert(1 + 6 * (q - 1), u"Вопрос %1"_s.arg(q)); }),
+                example(none), Kind::Headings, 2, u"перед вопросами стоят заголовки: «Вопрос 1» здесь и ещё в строках 9, 16"_s,
+                1, true},
+    TeacherFile{"TextCutEvenAtTheSmallestSize",
+                example([](QStringList &l) { l[7] = u"Какое устройство служит для ввода текста? "_s.repeated(20); }),
+                example(none), Kind::NotFullyVisible, 8,
+                u"текст вопроса 2 («Какое устройство служит для ввода…») не поместится на экране целиком"_s, 1, false},
     TeacherFile{"TextAfterTheLastKey", example([](QStringList &l) { l << u""_s << u"Вопрос 11"_s; }), example(none),
                 Kind::TextAfterEnd, 63, u"не читает"_s, 0, false}
 ), CaseName());
+
+// ---- Files that do the quiz no harm, however they look
+
+struct HarmlessFile
+{
+    const char *name;
+    Change edit;
+    qint64 textAfterEnd; // the line the note on what the quiz never reads points at; 0 for none
+};
+
+void PrintTo(const HarmlessFile &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HarmlessFiles : public testing::TestWithParam<HarmlessFile>
+{
+};
+
+// The verdict is «ready», no cause is given, and the quiz scores every right answer.
+TEST_P(HarmlessFiles, AreReadyWithNoCause)
+{
+    const HarmlessFile &c = GetParam();
+    const QString written = example(c.edit)();
+    const Checker::Report report = checked(written);
+    const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
+    EXPECT_EQ(report.exitStatus(), 0) << shown;
+    std::vector<qint64> notes;
+    for (const Checker::Finding &f : report.findings) {
+        EXPECT_EQ(f.kind, Kind::TextAfterEnd) << shown;
+        notes.push_back(f.line);
+    }
+    EXPECT_EQ(notes, c.textAfterEnd ? std::vector<qint64>{c.textAfterEnd} : std::vector<qint64>{}) << shown;
+    EXPECT_EQ(quizScore(saved(written), rightAnswers(checked(example(none)()))), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, HarmlessFiles, testing::Values(
+    HarmlessFile{"TabInsideAnOption", [](QStringList &l) { l[45] = u"Оперативная\tпамять"_s; }, 0},
+    // A field loses the blanks around it, a Tab too, unless it is in quotes.
+    HarmlessFile{"TabBesideAKeyDigit", [](QStringList &l) { l[6] = u"3\t"_s; l[12] = u"\t2"_s; }, 0},
+    HarmlessFile{"AnswerListAfterTheLastKey", [](QStringList &l) {
+                     l << u""_s << u"Ответы:"_s;
+                     for (int q = 0; q < 10; ++q)
+                         l << l[6 + 6 * q];
+                 }, 63},
+    HarmlessFile{"NotesAfterTheLastKey", [](QStringList &l) {
+                     l << u"Составила: М. П. Иванова, 2024"_s << u"Вопрос 11 (запасной)"_s << u"Что такое байт?"_s
+                       << u"1. 8 бит"_s << u"Ответы: 3, 2, 1, 4, 2, 3, 3, 1, 2, 3"_s;
+                 }, 62},
+    HarmlessFile{"BlankLinesAtTheEnd", [](QStringList &l) { l << u""_s << u"  "_s << u""_s; }, 0}
+), CaseName());
+
+// The count of questions that can score is the quiz's: «03», «+2» and «1.» never
+// score, while « 4» does, a field losing its blanks.
+TEST(Checker, CountsTheQuestionsThatCanScoreAsTheQuizScores)
+{
+    const QString written = example([](QStringList &l) {
+        l[6] = u"03"_s;
+        l[12] = u"+2"_s;
+        l[18] = u"1."_s;
+        l[24] = u" 4"_s;
+    })();
+    const Checker::Report report = checked(written);
+    EXPECT_EQ(report.exitStatus(), 1);
+    const QString summary = Checker::summary(report);
+    EXPECT_TRUE(summary.contains(u"Сейчас балл можно получить только за 7 из 10 вопросов."_s)) << summary.toStdString();
+    EXPECT_EQ(quizScore(saved(written), rightAnswers(checked(example(none)()))), 7);
+}
 
 // All line ends LF: that is the one cause, whatever the quiz then makes of the text.
 TEST(Checker, GivesLfLineEndsAsTheOnlyCause)
@@ -326,7 +454,7 @@ TEST(Checker, GivesLfLineEndsAsTheOnlyCause)
     EXPECT_EQ(report.findings[0].kind, Kind::LineEnds);
     for (const QString &words : {u"Блокнот"_s, u"Сохранить как"_s, u"«Текст — выбор кодировки (.txt)»"_s,
                                  u"«Обычный текст (.txt)»"_s, u"«Завершать строки: CR/LF»"_s})
-        EXPECT_TRUE(report.findings[0].text.contains(words)) << words.toStdString();
+        EXPECT_TRUE(Checker::sentences(report)[0].contains(words)) << words.toStdString();
 }
 
 // Line numbers are an editor's, even where lone LFs end some lines.
@@ -386,7 +514,7 @@ TEST(Checker, PassesTheExampleClean)
     EXPECT_TRUE(report.findings.empty()) << Checker::format(u"example"_s, report).toStdString();
     EXPECT_TRUE(report.complete());
     EXPECT_EQ(report.exitStatus(), 0);
-    EXPECT_EQ(report.encoding, u"Windows-1251"_s);
+    EXPECT_EQ(report.encoding, TextDecoder::Encoding::Windows1251);
 }
 
 TEST(Checker, ShowsWhatThePupilSeesLineByLine)
@@ -395,7 +523,7 @@ TEST(Checker, ShowsWhatThePupilSeesLineByLine)
     lines << u""_s << u""_s; // blank lines at the end do no harm
     FixtureDir dir(crlfLines(lines).toUtf8());
     const Checker::Report report = Checker::check(u"тестирование.txt"_s);
-    EXPECT_EQ(report.encoding, u"UTF-8"_s);
+    EXPECT_EQ(report.encoding, TextDecoder::Encoding::Utf8);
     EXPECT_TRUE(report.findings.empty());
     ASSERT_EQ(report.items.size(), 61u);
     for (size_t i = 0; i < report.items.size(); ++i) {
@@ -422,6 +550,54 @@ TEST(Checker, PrintsTheVerdictThenTheCausesThenTheListing)
     EXPECT_LT(second, listing) << text.toStdString();
 }
 
+// Each edit names a line as it was before any edit; lines inserted before the
+// same line keep their order; every line comes out ended by CR LF, in UTF-8 with a mark.
+TEST(Mending, MakesEachEditAtTheLineItNames)
+{
+    using Action = Checker::Edit::Action;
+    using End = Checker::Line::End;
+    const std::vector<Checker::Line> lines{{u"один"_s, End::Cr}, {u"два"_s, End::Lf}, {u"три"_s, End::Cr},
+                                           {u"четыре"_s, End::None}};
+    const QByteArray text = Checker::mendedText(lines, {{Action::Replace, 3, u"3"_s}, {Action::Remove, 1, {}},
+                                                        {Action::Insert, 2, u"а"_s}, {Action::Insert, 2, u"б"_s},
+                                                        {Action::Insert, 5, u"конец"_s}, {Action::LineEnds, 1, {}}});
+    EXPECT_EQ(text, "\xEF\xBB\xBF" + u"а\r\nб\r\nдва\r\n3\r\nчетыре\r\nконец\r\n"_s.toUtf8());
+}
+
+// The copy goes beside the file, never over it; a file too long to be read
+// whole is not mended at all, and a fault only the teacher can mend leaves nothing to write.
+TEST(Mending, WritesACopyOnlyOfAFileReadWholeAndNeverOverIt)
+{
+    QStringList lines = exampleLines();
+    lines[0] = u"Тест, 6 класс"_s;
+    const QByteArray written = windows1251(crlfLines(lines));
+    FixtureDir dir(written);
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"тестирование.txt"_s), Checker::MendResult::SameFile);
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, dir.path() + u"/./тестирование.txt"_s),
+              Checker::MendResult::SameFile);
+#ifdef Q_OS_UNIX
+    ASSERT_TRUE(QFile::link(u"тестирование.txt"_s, u"ссылка.txt"_s));
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"ссылка.txt"_s), Checker::MendResult::SameFile);
+#endif
+    QFile file(u"тестирование.txt"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written);
+
+    // Notes after the test's end, far longer than any test: the comma in the title is still found, but not mended.
+    dir.write(written + QByteArray(Checker::longestFile, 'x'));
+    const Checker::Report report = Checker::check(u"тестирование.txt"_s);
+    ASSERT_FALSE(report.findings.empty());
+    EXPECT_FALSE(report.findings[0].edits.empty());
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"копия.txt"_s), Checker::MendResult::TooLong);
+    EXPECT_FALSE(QFile::exists(u"копия.txt"_s));
+
+    lines = exampleLines();
+    lines.removeAt(21); // an option: its words only the teacher knows
+    dir.write(windows1251(crlfLines(lines)));
+    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"копия.txt"_s), Checker::MendResult::NothingToMend);
+    EXPECT_FALSE(QFile::exists(u"копия.txt"_s));
+}
+
 // A test saved under a near miss of the quiz's name: the checker says which file to rename.
 TEST(Checker, NamesTheFileToRenameWhenTheTestFileIsMissing)
 {
@@ -435,9 +611,11 @@ TEST(Checker, NamesTheFileToRenameWhenTheTestFileIsMissing)
     // Checked under that name, it is a good test the quiz will still not open.
     const Checker::Report report = Checker::check(u"тестирование.txt.txt"_s);
     EXPECT_EQ(report.exitStatus(), 0);
-    EXPECT_TRUE(report.nameNote.contains(u"открывает только файл «тестирование.txt»"_s)) << report.nameNote.toStdString();
-    EXPECT_TRUE(Checker::format(u"тестирование.txt.txt"_s, report).contains(u"Но программа «Тестирование»"_s));
-    EXPECT_TRUE(Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).nameNote.isEmpty());
+    EXPECT_TRUE(Checker::nameNote(report).contains(u"открывает только файл «тестирование.txt»"_s))
+        << Checker::nameNote(report).toStdString();
+    // Said as it is, right under the verdict.
+    EXPECT_TRUE(Checker::format(u"тестирование.txt.txt"_s, report).contains(u"балл.\nПрограмма «Тестирование» открывает"_s));
+    EXPECT_FALSE(Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).otherName);
 }
 
 // ---- Near misses of the quiz's name
@@ -487,11 +665,11 @@ TEST_P(NearMissNames, SayWhatDiffers)
         EXPECT_FALSE(message.contains(u'«' + file + u'»')) << message.toStdString();
 
     for (const auto &[file, why] : row.said) {
-        const QString note = Checker::check(file).nameNote;
+        const QString note = Checker::nameNote(Checker::check(file));
         EXPECT_TRUE(note.contains(u"называется «%1» — %2."_s.arg(file, why))) << note.toStdString();
     }
     for (const QString &file : row.others) {
-        const QString note = Checker::check(file).nameNote;
+        const QString note = Checker::nameNote(Checker::check(file));
         EXPECT_TRUE(note.contains(u"называется «%1». "_s.arg(file))) << note.toStdString();
     }
 }
@@ -546,3 +724,16 @@ TEST(Checker, CannotReadAMissingFile)
 }
 
 } // namespace
+
+// The screens are drawn by the quiz's own window, never shown: a display is needed only where Qt has no offscreen one.
+int main(int argc, char **argv)
+{
+#ifndef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QApplication app(argc, argv);
+    Form1::setUpApplication();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

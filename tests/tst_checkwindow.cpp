@@ -11,7 +11,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <exception>
+#include <new>
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -37,6 +43,30 @@ QList<QImage> screens(const CheckWindow &window)
     return images;
 }
 
+// A window whose check fails as no reading of a file does.
+class FailingCheckWindow : public CheckWindow
+{
+public:
+    explicit FailingCheckWindow(std::exception_ptr failure) : m_failure(failure) {}
+
+protected:
+    Checker::Report checkFile(const QString &) const override { std::rethrow_exception(m_failure); }
+
+private:
+    std::exception_ptr m_failure;
+};
+
+void drop(CheckWindow &window, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &dropped);
+}
+
 QStringList keys()
 {
     return {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s};
@@ -53,10 +83,13 @@ private slots:
 
     void readyTestShowsEveryScreen();
     void shortTestShowsWhereTheQuizStops();
-    void mendedCopyOnlyWhenAsked();
+    void mendWritesACopyBesideTheFileAndOpensIt();
+    void mendLeavesWhatOnlyTheTeacherKnows();
     void missingFileNamesTheNearMiss();
     void droppedFileIsChecked();
     void cutTextsAreNoted();
+    void everyFailureIsSaidAsTheQuizSaysIt_data();
+    void everyFailureIsSaidAsTheQuizSaysIt();
 };
 
 void TestCheckWindow::readyTestShowsEveryScreen()
@@ -66,7 +99,7 @@ void TestCheckWindow::readyTestShowsEveryScreen()
     window.open(u"тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
     QVERIFY(textOf(window, u"causes"_s).startsWith(u"Тест в порядке"_s));
-    QVERIFY(window.findChild<QPushButton *>(u"saveMended"_s)->isHidden());
+    QVERIFY(window.findChild<QPushButton *>(u"mend"_s)->isHidden());
 
     const QStringList texts = captions(window);
     QCOMPARE(texts.size(), 12);
@@ -87,6 +120,10 @@ void TestCheckWindow::shortTestShowsWhereTheQuizStops()
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    // Under the heading, what happens now, not the heading again.
+    QVERIFY2(textOf(window, u"causes"_s).startsWith(u"Сейчас программа закроется с сообщением «Чтение за концом файла» "
+                                                    u"при нажатии «Ответить» на вопросе 5"_s),
+             qPrintable(textOf(window, u"causes"_s)));
     // The title and questions 1 to 5; the quiz stops at the Answer press of question 5.
     QCOMPARE(captions(window).size(), 6);
     const QList<QLabel *> labels = window.findChildren<QLabel *>();
@@ -94,21 +131,74 @@ void TestCheckWindow::shortTestShowsWhereTheQuizStops()
                         [](const QLabel *l) { return l->text().contains(u"Чтение за концом файла"_s); }));
 }
 
-void TestCheckWindow::mendedCopyOnlyWhenAsked()
+QByteArray contents(const QString &path)
 {
-    FixtureDir dir(windows1251(quizLines(keys()).join(u'\n')));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// «Исправить» writes the copy beside the file under a name no file has, makes
+// every mend there, opens the copy checked again, and leaves every other file as it was.
+void TestCheckWindow::mendWritesACopyBesideTheFileAndOpensIt()
+{
+    QStringList lines = quizLines(keys());
+    lines[6] = u"1."_s;
+    lines.insert(13, QString());
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i + 1 == 40 || i + 1 == 41 ? u"\n"_s : u"\r\n"_s); // pasted from another editor
+    const QByteArray written = windows1251(text);
+    FixtureDir dir(written);
+    dir.write("an earlier copy", u"тестирование (исправленный).txt"_s);
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
-    QVERIFY(!window.findChild<QPushButton *>(u"saveMended"_s)->isHidden());
+    QVERIFY2(textOf(window, u"causes"_s).endsWith(u"Кнопка «Исправить» сохранит рядом с файлом копию, где всё это "
+                                                  u"исправлено; сам файл не изменится."_s),
+             qPrintable(textOf(window, u"causes"_s)));
+    auto *mend = window.findChild<QPushButton *>(u"mend"_s);
+    QVERIFY(!mend->isHidden());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before); // nothing written by checking
 
-    QVERIFY(window.saveMendedCopy(dir.path() + u"/исправленный.txt"_s));
-    const Checker::Report mended = Checker::check(dir.path() + u"/исправленный.txt"_s);
+    QTest::mouseClick(mend, Qt::LeftButton);
+    const QString copy = dir.path() + u"/тестирование (исправленный 2).txt"_s;
+    QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
+    QVERIFY2(textOf(window, u"causes"_s).startsWith(u"Исправленная копия сохранена в файл «%1», сам файл не изменился."_s
+                                                         .arg(QDir::toNativeSeparators(copy))),
+             qPrintable(textOf(window, u"causes"_s)));
+    QCOMPARE(captions(window).size(), 12);
+    QVERIFY(mend->isHidden());
+    const Checker::Report mended = Checker::check(copy);
+    QVERIFY(mended.findings.empty());
     QCOMPARE(mended.exitStatus(), 0);
     QCOMPARE(mended.items.size(), size_t(61));
-    QCOMPARE(mended.items[2].value, u"Ответ 1.1"_s);
+    QCOMPARE(mended.items[6].value, u"1"_s);
+    QCOMPARE(mended.items[13].value, u"Вопрос 3"_s);
+    QCOMPARE(contents(dir.path() + u"/тестирование.txt"_s), written);
+    QCOMPARE(contents(dir.path() + u"/тестирование (исправленный).txt"_s), QByteArray("an earlier copy"));
+}
+
+// What only the teacher knows, the window says so and leaves: the copy mends the rest.
+void TestCheckWindow::mendLeavesWhatOnlyTheTeacherKnows()
+{
+    QStringList lines = quizLines(keys());
+    lines[6] = u"1."_s;
+    lines.removeAt(27); // an option of question 5
+    FixtureDir dir(windows1251(crlfLines(lines)));
+    CheckWindow window;
+    window.open(u"тестирование.txt"_s);
+    QVERIFY2(textOf(window, u"causes"_s).contains(u"где исправлено всё, кроме причины 2: это исправить можете только вы"_s),
+             qPrintable(textOf(window, u"causes"_s)));
+    QTest::mouseClick(window.findChild<QPushButton *>(u"mend"_s), Qt::LeftButton);
+    const Checker::Report mended = Checker::check(dir.path() + u"/тестирование (исправленный).txt"_s);
+    QCOMPARE(mended.items[6].value, u"1"_s);
+    QCOMPARE(mended.findings.size(), size_t(1));
+    QCOMPARE(mended.findings[0].kind, Checker::Finding::Kind::MissingLine);
+    QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    QVERIFY(textOf(window, u"causes"_s).endsWith(u"Это исправить можете только вы: программа не знает, что вы хотели "
+                                                 u"написать."_s));
 }
 
 void TestCheckWindow::missingFileNamesTheNearMiss()
@@ -126,19 +216,14 @@ void TestCheckWindow::droppedFileIsChecked()
 {
     FixtureDir dir(windows1251(crlfLines(quizLines(keys()))));
     CheckWindow window;
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(dir.path() + u"/тестирование.txt"_s)});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &drop);
+    drop(window, dir.path() + u"/тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
     QCOMPARE(captions(window).size(), 12);
 }
 
 // The quiz's own window says which texts it cuts: a 250-character question and
-// 140-character options are drawn smaller but whole; far longer ones are cut.
+// 140-character options are drawn smaller but whole; far longer ones are cut,
+// and a test with a cut text is not ready.
 void TestCheckWindow::cutTextsAreNoted()
 {
     QStringList lines = quizLines(keys());
@@ -156,11 +241,42 @@ void TestCheckWindow::cutTextsAreNoted()
             cutLines << finding.line;
     }
     QCOMPARE(cutLines, (QList<qint64>{8, 11})); // question 2's text and its option 3
-    QCOMPARE(report.exitStatus(), 0); // a note: the test still works
+    QCOMPARE(report.exitStatus(), 1); // the pupil would read only their beginnings: not ready for the lesson
 
     CheckWindow window;
     window.open(u"тестирование.txt"_s);
-    QVERIFY(textOf(window, u"causes"_s).contains(u"Текст вопроса 2 не поместится на экране целиком"_s));
+    QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    QVERIFY2(textOf(window, u"causes"_s).contains(u"1. Строка 8: текст вопроса 2 («Очень длинный вопрос Очень длинный…») не поместится "
+                                                             u"на экране целиком"_s),
+             qPrintable(textOf(window, u"causes"_s)));
+}
+
+// Out of memory or anything nobody expected, from the button's open or a drop:
+// the window says it in the quiz's words, and nothing leaves the handler.
+void TestCheckWindow::everyFailureIsSaidAsTheQuizSaysIt_data()
+{
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("out of memory") << std::make_exception_ptr(std::bad_alloc())
+                                   << u"Не хватает памяти, чтобы провести тест по файлу: тестирование.txt"_s;
+    QTest::newRow("unexpected") << std::make_exception_ptr(std::runtime_error("boom"))
+                                << u"Непредвиденная ошибка при чтении файла: тестирование.txt"_s;
+}
+
+void TestCheckWindow::everyFailureIsSaidAsTheQuizSaysIt()
+{
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, said);
+    FixtureDir dir(windows1251(crlfLines(quizLines(keys()))));
+    FailingCheckWindow window(failure);
+    window.open(u"тестирование.txt"_s);
+    QCOMPARE(textOf(window, u"verdict"_s), u"Файл не проверить"_s);
+    QCOMPARE(textOf(window, u"causes"_s), said);
+    QVERIFY(captions(window).isEmpty());
+
+    FailingCheckWindow dropped(failure);
+    drop(dropped, dir.path() + u"/тестирование.txt"_s);
+    QCOMPARE(textOf(dropped, u"causes"_s), said);
 }
 
 QTEST_MAIN(TestCheckWindow)

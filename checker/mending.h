@@ -1,0 +1,36 @@
+#pragma once
+
+#include "alignment.h"
+#include "checker.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// Makes the mends the checker found without the teacher's words, on the
+// file's lines as an editor numbers them, and writes the result as the quiz
+// reads it as written: UTF-8 with a byte-order mark, every line ended by CR LF.
+namespace Checker {
+
+// The edits of the report's findings that come with a mend.
+std::vector<Edit> mends(const Report &report);
+
+// The lines with the edits made, in the file's format. Each edit names a line
+// as it was before any edit, so the order of the edits matters only among
+// those inserted before the same line.
+QByteArray mendedText(const std::vector<Line> &lines, const std::vector<Edit> &edits);
+
+enum class MendResult {
+    Written,
+    NothingToMend, // no finding has a mend
+    TooLong,       // far longer than a test: not read whole, so not mended
+    SameFile,      // the copy would be written over the file itself
+    CannotWrite,
+};
+
+// Checks the file at path afresh and writes it to copy with every mend made.
+// Throws Failure when the file cannot be read.
+MendResult writeMendedCopy(const QString &path, const QString &copy);
+
+} // namespace Checker

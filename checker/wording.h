@@ -1,0 +1,59 @@
+#pragma once
+
+#include "checker.h"
+#include "mending.h"
+
+#include <QString>
+#include <QStringList>
+
+// Everything the checker tells a teacher, in Russian, in one place: the
+// findings, the verdict, the summary, the listing of what the quiz reads, and
+// what testcheck and the window say around them. The diagnosis hands over
+// data only; nothing here decides what is wrong with a file.
+namespace Checker {
+
+// A count and its noun in the form Russian gives it: plural(5, u"строка", u"строки", u"строк") is "5 строк".
+QString plural(qint64 n, QStringView one, QStringView few, QStringView many);
+
+// An item in words: "заголовок теста", "текст вопроса 3", "вариант 2 вопроса 3"...
+QString itemName(int question, int part);
+
+// What each finding of the report says, in the report's order.
+QStringList sentences(const Report &report);
+
+// What the checker says of the file: the verdict, the causes one at a time, the notes.
+QString summary(const Report &report);
+
+// The report as the checker prints it: the verdict, the causes one at a time,
+// the notes, then what the quiz reads line by line.
+QString format(const QString &path, const Report &report);
+
+// The name of the mended copy of a file named base.txt: the nth one that was tried.
+QString mendedCopyName(const QString &base, int n);
+
+// What came of mending the file the report is of: a copy written, or why not.
+QString mendOutcome(MendResult result, const QString &copy, const Report &report);
+
+// When the file is not the one the quiz opens, what to rename it to; else nothing.
+QString nameNote(const Report &report);
+
+// What to tell a teacher when the test file is not in folder: the files there
+// that were meant to be it, and what to rename them to.
+QString missingFileMessage(const QDir &folder);
+
+// testcheck's help.
+QString usage();
+
+// The window's words: its heading, and under it what summary says less the
+// heading, and what «Исправить» will mend.
+QString heading(const Report &report);
+QString windowSummary(const Report &report);
+QString cannotReadHeading();
+QString checkFailedHeading();
+QString openHint();
+QString fileCaption(const QString &path);
+// The caption over screen n as the quiz shows it: the title screen, a question with its key, the result.
+QString screenCaption(const Report &report, int screen);
+QString stopCaption(const QString &message);
+
+} // namespace Checker
