@@ -55,11 +55,14 @@ DOUBLE_CLICK = 0.5
 DESKTOP_SETTINGS = ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
                     "GNOME_DESKTOP_SESSION_ID", "QT_QPA_PLATFORMTHEME")
 # Linux only: links, permissions, pipes and devices, displays and D-Bus, and
-# files of gigabytes, which Wine passes through far too slowly to be worth it.
+# files of gigabytes, which Wine passes through far too slowly to be worth it;
+# and which window has the keyboard, which Wine without a window manager tells
+# X only when it comes to it, up to tens of seconds late.
 LINUX_ONLY = ("dangling_link", "unreadable", "title_of_64_mib", "title_then_1_gib_nul", "question_then_1_gib",
               "only_4_gib_nul", "link_to_dev_zero", "fifo_without_writer", "fifo_writer_stalls",
               "folder_unsearchable", "changed_during_test", "no_display", "dead_display", "no_session_bus",
-              "no_session_bus_no_home", "no_session_bus_empty_address", "no_session_bus_runtime_dir_without_bus")
+              "no_session_bus_no_home", "no_session_bus_empty_address", "no_session_bus_runtime_dir_without_bus",
+              "error_box_after_double_click")
 WINE = False                      # set by --wine
 
 

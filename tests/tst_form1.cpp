@@ -767,15 +767,17 @@ void TestForm1::longTextsSeenWhole()
     if (where == u"option"_s) {
         // And an option that the keyboard comes to, without a mouse.
         QVERIFY(QTest::qWaitForWindowActive(&run.form));
-        // The tooltip waits for the focus to settle.
+        // The tooltip waits for the focus to settle, and Windows fades it in.
         option(run.form, 2)->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        QCOMPARE(QToolTip::isVisible(), size == u"cut"_s);
-        if (size == u"cut"_s)
+        if (size == u"cut"_s) {
+            QTRY_VERIFY(QToolTip::isVisible());
             QCOMPARE(tooltipText(), text);
+        } else {
+            QTest::qWait(200); // as long as a cut text's tooltip takes at most to come
+            QVERIFY(!QToolTip::isVisible());
+        }
         control(run.form, u"Command2"_s)->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        QVERIFY(!QToolTip::isVisible());
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 }
 
