@@ -1,6 +1,11 @@
 #include "failure.h"
 
+#include "testfile.h"
 #include "testlayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -35,20 +40,141 @@ QString missing(int question, int part)
     return QStringLiteral("нет варианта %1 вопроса %2").arg(part).arg(question);
 }
 
+QString because(Failure::Reason reason, int systemError)
+{
+    using Reason = Failure::Reason;
+    switch (reason) {
+    case Reason::None:
+        return {};
+    case Reason::Folder:
+        return QStringLiteral("это папка, а не файл");
+    case Reason::Pipe:
+        return QStringLiteral("это не обычный файл, а канал");
+    case Reason::Device:
+        return QStringLiteral("это не обычный файл, а устройство");
+    case Reason::Socket:
+        return QStringLiteral("это не обычный файл, а сокет");
+    case Reason::NotRegular:
+        return QStringLiteral("это не обычный файл");
+    case Reason::NoPermission:
+        return QStringLiteral("нет прав на чтение");
+    case Reason::NoFolderAccess:
+        return QStringLiteral("нет доступа к папке, в которой он лежит");
+    case Reason::NoPermissionOrBusy:
+        return QStringLiteral("нет прав на чтение, или файл занят");
+    case Reason::LinkLoop:
+        return QStringLiteral("ссылки на него ведут по кругу");
+    case Reason::BadPath:
+        return QStringLiteral("путь к нему неверен");
+    case Reason::InputOutput:
+        return QStringLiteral("ошибка ввода-вывода");
+    case Reason::ReadError:
+        return QStringLiteral("ошибка чтения с диска");
+    case Reason::NoResources:
+        return QStringLiteral("системе не хватает ресурсов");
+    case Reason::SystemError:
+        return QStringLiteral("системная ошибка %1").arg(systemError);
+    }
+    Q_UNREACHABLE();
+}
+
+// "«e»", "«e» и «o»", "«e», «c» и «o»".
+QString listed(const QStringList &items)
+{
+    return items.size() < 2 ? items.join(QString())
+                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
+}
+
+// A near miss and what makes it another name: a name with a Latin letter reads
+// just like the right one, so what differs is said, short enough for the box.
+QString named(const NearMiss &miss)
+{
+    using Kind = NearMiss::Difference::Kind;
+    static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
+    const auto quoted = [&miss](Kind kind) {
+        QStringList texts;
+        for (const QString &text : miss.written(kind))
+            texts << QStringLiteral("«%1»").arg(text);
+        return listed(texts);
+    };
+    QStringList words;
+    if (!miss.all(Kind::Transliterated).empty())
+        words << QStringLiteral("имя латиницей");
+    if (const size_t latin = miss.all(Kind::LatinLetter).size())
+        words << (latin == 1 ? QStringLiteral("латинская %1 в имени") : QStringLiteral("латинские %1 в имени"))
+                     .arg(quoted(Kind::LatinLetter));
+    if (const size_t capitals = miss.all(Kind::Capital).size())
+        words << (capitals == baseLetters ? QStringLiteral("имя заглавными буквами")
+                  : (capitals == 1 ? QStringLiteral("заглавная %1") : QStringLiteral("заглавные %1")).arg(quoted(Kind::Capital)));
+    for (const NearMiss::Difference &blank : miss.all(Kind::Blank)) {
+        const QString where = blank.at == 0 ? QStringLiteral("в начале")
+            : blank.at + blank.length == miss.name.size() ? QStringLiteral("в конце") : QStringLiteral("перед .txt");
+        words << (blank.length == 1 ? QStringLiteral("пробел %1") : QStringLiteral("пробелы %1")).arg(where);
+    }
+    if (!miss.all(Kind::ExtensionCase).empty())
+        words << QStringLiteral("%1 заглавными").arg(quoted(Kind::ExtensionCase));
+    if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
+        words << (extra == 1 ? QStringLiteral(".txt два раза") : QStringLiteral(".txt несколько раз"));
+    if (!miss.all(Kind::NoExtension).empty())
+        words << QStringLiteral("нет .txt");
+    return QStringLiteral("«%1» (%2)").arg(miss.name, words.join(QStringLiteral(", ")));
+}
+
+// Where the quiz looked for the file, and the files a teacher most likely meant, if any are there.
+QString notFoundReason(const QString &folder, const std::vector<NearMiss> &nearMisses)
+{
+    QString reason = QStringLiteral("программа ищет его в папке «%1»").arg(QDir::toNativeSeparators(folder));
+    QStringList names;
+    for (const NearMiss &miss : nearMisses)
+        names << named(miss);
+    if (names.size() == 1)
+        reason += QStringLiteral("; там есть похожий файл %1 — переименуйте его в «%2»").arg(names.front(), TestFile::fileName);
+    else if (names.size() > 1)
+        reason += QStringLiteral("; там есть похожие файлы %1 — переименуйте нужный в «%2»").arg(listed(names), TestFile::fileName);
+    return reason;
+}
+
 } // namespace
 
-Failure::Failure(Kind kind, const QString &fileName, const QString &reason)
+Failure::Failure(Kind kind, const QString &fileName, Reason reason, int systemError)
     : m_kind(kind)
+    , m_fileName(fileName)
     , m_reason(reason)
-    , m_message(describe(kind) + QStringLiteral(": ") + fileName
-                + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')'))
-    , m_utf8(m_message.toUtf8())
+    , m_systemError(systemError)
+    , m_utf8(message().toUtf8())
 {
+}
+
+Failure Failure::notFound(const QString &fileName, const QString &folder, std::vector<NearMiss> nearMisses)
+{
+    Failure failure(Kind::FileNotFound, fileName);
+    failure.m_folder = folder;
+    failure.m_nearMisses = std::move(nearMisses);
+    failure.m_utf8 = failure.message().toUtf8();
+    return failure;
 }
 
 Failure Failure::missingItem(const QString &fileName, int question, int part)
 {
+    Failure failure(Kind::PastEnd, fileName);
+    failure.m_question = question;
+    failure.m_part = part;
+    failure.m_utf8 = failure.message().toUtf8();
+    return failure;
+}
+
+QString Failure::reason() const
+{
+    if (m_kind == Kind::FileNotFound && !m_folder.isEmpty())
+        return notFoundReason(m_folder, m_nearMisses);
     // The pupil can only show the message to the teacher; the teacher's checker tells why.
-    return Failure(Kind::PastEnd, fileName,
-                   missing(question, part) + QStringLiteral("; почему — покажет окно «Проверка теста»"));
+    if (m_kind == Kind::PastEnd && m_question >= 0)
+        return missing(m_question, m_part) + QStringLiteral("; почему — покажет окно «Проверка теста»");
+    return because(m_reason, m_systemError);
+}
+
+QString Failure::message() const
+{
+    const QString why = reason();
+    return describe(m_kind) + QStringLiteral(": ") + m_fileName + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')');
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "nearmisses.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <exception>
+#include <vector>
 
 // The program's one kind of failure. It is thrown where the failure happens and
-// travels up untouched to the single place that reports it to the user.
+// travels up untouched to the single place that reports it to the user. It
+// holds what failed as data; message() is the one place that words it.
 class Failure : public std::exception
 {
 public:
@@ -19,21 +23,48 @@ public:
         Unexpected,        // never thrown by the reader: what it says of any other exception
     };
 
-    // reason, when given, says in Russian why, for example "нет прав на чтение".
-    Failure(Kind kind, const QString &fileName, const QString &reason = QString());
+    // Why a file cannot be read, where the kind alone does not say it.
+    enum class Reason {
+        None,
+        Folder,             // the name is a folder's
+        Pipe,               // not a regular file but a FIFO,
+        Device,             // a device,
+        Socket,             // a socket,
+        NotRegular,         // or something else
+        NoPermission,       // no right to read it
+        NoFolderAccess,     // no right to search the folder it is in
+        NoPermissionOrBusy, // Windows does not tell the two apart
+        LinkLoop,           // its links lead round in a circle
+        BadPath,            // a part of the path is no folder, or the path is too long
+        InputOutput,        // the disk failed as the file was opened
+        ReadError,          // or as it was read
+        NoResources,        // the system ran out of files or memory
+        SystemError,        // any other error of the system, by its number
+    };
+
+    Failure(Kind kind, const QString &fileName, Reason reason = Reason::None, int systemError = 0);
+    // No file of that name in folder, where the near misses are what a teacher
+    // most likely meant (see nearMisses()).
+    static Failure notFound(const QString &fileName, const QString &folder, std::vector<NearMiss> nearMisses);
     // The file ends before an item of the test: question and TestLayout::Part,
     // the title being the text of question 0. A PastEnd failure that names the item.
     static Failure missingItem(const QString &fileName, int question, int part);
 
     Kind kind() const noexcept { return m_kind; }
-    QString reason() const { return m_reason; }
+    // Why, in Russian, for example "нет прав на чтение"; empty where the kind says it all.
+    QString reason() const;
     // A Russian sentence naming the failure and the file, and the reason if any.
-    QString message() const { return m_message; }
+    QString message() const;
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     Kind m_kind;
-    QString m_reason;
-    QString m_message;
+    QString m_fileName;
+    Reason m_reason = Reason::None;
+    int m_systemError = 0;
+    QString m_folder;
+    std::vector<NearMiss> m_nearMisses;
+    int m_question = -1; // of the missing item, when one is named
+    int m_part = 0;
     QByteArray m_utf8;
 };

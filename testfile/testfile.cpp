@@ -3,7 +3,6 @@
 #include "failure.h"
 #include "nearmisses.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -36,101 +35,50 @@ qsizetype firstOf(QStringView text, QStringView stops)
     return first;
 }
 
-// "«e»", "«e» и «o»", "«e», «c» и «o»".
-QString listed(const QStringList &items)
-{
-    return items.size() < 2 ? items.join(QString())
-                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
-}
-
-// A near miss and what makes it another name: a name with a Latin letter reads
-// just like the right one, so what differs is said, short enough for the box.
-QString named(const NearMiss &miss)
-{
-    using Kind = NearMiss::Difference::Kind;
-    static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
-    const auto quoted = [&miss](Kind kind) {
-        QStringList texts;
-        for (const QString &text : miss.written(kind))
-            texts << QStringLiteral("«%1»").arg(text);
-        return listed(texts);
-    };
-    QStringList words;
-    if (!miss.all(Kind::Transliterated).empty())
-        words << QStringLiteral("имя латиницей");
-    if (const size_t latin = miss.all(Kind::LatinLetter).size())
-        words << (latin == 1 ? QStringLiteral("латинская %1 в имени") : QStringLiteral("латинские %1 в имени"))
-                     .arg(quoted(Kind::LatinLetter));
-    if (const size_t capitals = miss.all(Kind::Capital).size())
-        words << (capitals == baseLetters ? QStringLiteral("имя заглавными буквами")
-                  : (capitals == 1 ? QStringLiteral("заглавная %1") : QStringLiteral("заглавные %1")).arg(quoted(Kind::Capital)));
-    for (const NearMiss::Difference &blank : miss.all(Kind::Blank)) {
-        const QString where = blank.at == 0 ? QStringLiteral("в начале")
-            : blank.at + blank.length == miss.name.size() ? QStringLiteral("в конце") : QStringLiteral("перед .txt");
-        words << (blank.length == 1 ? QStringLiteral("пробел %1") : QStringLiteral("пробелы %1")).arg(where);
-    }
-    if (!miss.all(Kind::ExtensionCase).empty())
-        words << QStringLiteral("%1 заглавными").arg(quoted(Kind::ExtensionCase));
-    if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
-        words << (extra == 1 ? QStringLiteral(".txt два раза") : QStringLiteral(".txt несколько раз"));
-    if (!miss.all(Kind::NoExtension).empty())
-        words << QStringLiteral("нет .txt");
-    return QStringLiteral("«%1» (%2)").arg(miss.name, words.join(QStringLiteral(", ")));
-}
-
-// Where the quiz looked for the file, and the files a teacher most likely meant, if any are there.
-QString notFoundReason(const QString &path)
+// No file at path: where the quiz looked, and what a teacher most likely meant there.
+Failure notFound(const QString &path)
 {
     const QFileInfo info(path);
-    QString reason = QStringLiteral("программа ищет его в папке «%1»").arg(QDir::toNativeSeparators(info.absolutePath()));
-    const std::vector<NearMiss> near = info.fileName() == TestFile::fileName ? nearMisses(info.absoluteDir())
-                                                                             : std::vector<NearMiss>();
-    QStringList names;
-    for (const NearMiss &miss : near)
-        names << named(miss);
-    if (names.size() == 1)
-        reason += QStringLiteral("; там есть похожий файл %1 — переименуйте его в «%2»").arg(names.front(), TestFile::fileName);
-    else if (names.size() > 1)
-        reason += QStringLiteral("; там есть похожие файлы %1 — переименуйте нужный в «%2»").arg(listed(names), TestFile::fileName);
-    return reason;
+    return Failure::notFound(path, info.absolutePath(), info.fileName() == TestFile::fileName
+                                                            ? nearMisses(info.absoluteDir()) : std::vector<NearMiss>());
 }
 
 #ifdef Q_OS_UNIX
 
-QString notRegular(mode_t mode)
+Failure::Reason notRegular(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QStringLiteral("это папка, а не файл");
+        return Failure::Reason::Folder;
     if (S_ISFIFO(mode))
-        return QStringLiteral("это не обычный файл, а канал");
+        return Failure::Reason::Pipe;
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("это не обычный файл, а устройство");
+        return Failure::Reason::Device;
     if (S_ISSOCK(mode))
-        return QStringLiteral("это не обычный файл, а сокет");
-    return QStringLiteral("это не обычный файл");
+        return Failure::Reason::Socket;
+    return Failure::Reason::NotRegular;
 }
 
-// Why the file could not be found out (stat) or opened, in the pupil's words.
-QString reasonFor(int error, bool opening)
+// The file could not be found out (stat) or opened: why.
+Failure cannotRead(const QString &path, int error, bool opening)
 {
+    using Reason = Failure::Reason;
     switch (error) {
     case EACCES:
     case EPERM:
-        return opening ? QStringLiteral("нет прав на чтение")
-                       : QStringLiteral("нет доступа к папке, в которой он лежит");
+        return Failure(Failure::Kind::CannotRead, path, opening ? Reason::NoPermission : Reason::NoFolderAccess);
     case ELOOP:
-        return QStringLiteral("ссылки на него ведут по кругу");
+        return Failure(Failure::Kind::CannotRead, path, Reason::LinkLoop);
     case ENOTDIR:
     case ENAMETOOLONG:
-        return QStringLiteral("путь к нему неверен");
+        return Failure(Failure::Kind::CannotRead, path, Reason::BadPath);
     case EIO:
-        return QStringLiteral("ошибка ввода-вывода");
+        return Failure(Failure::Kind::CannotRead, path, Reason::InputOutput);
     case EMFILE:
     case ENFILE:
     case ENOMEM:
-        return QStringLiteral("системе не хватает ресурсов");
+        return Failure(Failure::Kind::CannotRead, path, Reason::NoResources);
     default:
-        return QStringLiteral("системная ошибка %1").arg(error);
+        return Failure(Failure::Kind::CannotRead, path, Reason::SystemError, error);
     }
 }
 
@@ -172,8 +120,8 @@ void TestFile::openRegularFile()
         // Only when the name leads nowhere is the file not there: a folder that
         // may not be searched hides a file that may well exist.
         if (errno == ENOENT)
-            throw Failure(Failure::Kind::FileNotFound, m_name, notFoundReason(m_name));
-        throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(errno, false));
+            throw notFound(m_name);
+        throw cannotRead(m_name, errno, false);
     }
     if (!S_ISREG(found.st_mode))
         throw Failure(Failure::Kind::CannotRead, m_name, notRegular(found.st_mode));
@@ -181,19 +129,19 @@ void TestFile::openRegularFile()
     // hold open() until some writer came, which may be never.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(errno, true));
+        throw cannotRead(m_name, errno, true);
     struct stat opened = {};
     const bool statted = ::fstat(fd, &opened) == 0;
     const int error = errno;
     const int flags = ::fcntl(fd, F_GETFL);
     if (!statted || !S_ISREG(opened.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         ::close(fd);
-        throw Failure(Failure::Kind::CannotRead, m_name,
-                      statted ? notRegular(opened.st_mode) : reasonFor(error, true));
+        throw statted ? Failure(Failure::Kind::CannotRead, m_name, notRegular(opened.st_mode))
+                      : cannotRead(m_name, error, true);
     }
     if (!m_file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(EIO, true));
+        throw cannotRead(m_name, EIO, true);
     }
 }
 
@@ -204,7 +152,7 @@ TestFile::Identity TestFile::identityNow() const
     struct stat current = {};
     struct stat named = {};
     if (::fstat(m_file.handle(), &current) != 0)
-        throw Failure(Failure::Kind::CannotRead, m_name, reasonFor(errno, false));
+        throw cannotRead(m_name, errno, false);
     if (::stat(QFile::encodeName(m_name).constData(), &named) != 0)
         return {}; // gone, or no longer reachable: not the file that was opened
     return {qint64(current.st_size), nanoseconds(current.TESTIROVANIE_MTIME), quint64(named.st_dev),
@@ -217,14 +165,14 @@ void TestFile::openRegularFile()
 {
     const QFileInfo info(m_name);
     if (!info.exists())
-        throw Failure(Failure::Kind::FileNotFound, m_name, notFoundReason(m_name));
+        throw notFound(m_name);
     if (info.isDir())
-        throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("это папка, а не файл"));
+        throw Failure(Failure::Kind::CannotRead, m_name, Failure::Reason::Folder);
     if (!info.isFile())
-        throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("это не обычный файл"));
+        throw Failure(Failure::Kind::CannotRead, m_name, Failure::Reason::NotRegular);
     m_file.setFileName(m_name);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("нет прав на чтение, или файл занят"));
+        throw Failure(Failure::Kind::CannotRead, m_name, Failure::Reason::NoPermissionOrBusy);
 }
 
 TestFile::Identity TestFile::identityNow() const
@@ -245,7 +193,7 @@ QByteArray TestFile::readBlock()
         throw Failure(Failure::Kind::ChangedDuringTest, m_name);
     QByteArray block = m_file.read(blockSize);
     if (m_file.error() != QFileDevice::NoError)
-        throw Failure(Failure::Kind::CannotRead, m_name, QStringLiteral("ошибка чтения с диска"));
+        throw Failure(Failure::Kind::CannotRead, m_name, Failure::Reason::ReadError);
     m_bytesRead += block.size();
     // A short read of a regular file is its end; the size confirms it.
     m_fileEnded = block.isEmpty() || (block.size() < blockSize && m_bytesRead >= m_opened.size);

@@ -31,7 +31,7 @@ void TestErrorReport::messages_data()
     QTest::addColumn<std::exception_ptr>("failure");
     QTest::addColumn<QString>("message");
     QTest::newRow("a failure of the file")
-        << std::make_exception_ptr(Failure(Failure::Kind::CannotRead, u"тестирование.txt"_s, u"нет прав на чтение"_s))
+        << std::make_exception_ptr(Failure(Failure::Kind::CannotRead, u"тестирование.txt"_s, Failure::Reason::NoPermission))
         << u"Не удаётся прочитать файл: тестирование.txt (нет прав на чтение)"_s;
     QTest::newRow("out of memory") << std::make_exception_ptr(std::bad_alloc())
                                    << u"Не хватает памяти, чтобы провести тест по файлу: тестирование.txt"_s;
