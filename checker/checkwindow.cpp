@@ -44,14 +44,14 @@ QLabel *wrapped(const QString &text = {})
 CheckWindow::CheckWindow(QWidget *parent)
     : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Проверка теста"));
+    setWindowTitle(Checker::windowTitle());
     setAcceptDrops(true);
     resize(760, 820);
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     m_file = wrapped(Checker::openHint());
-    auto *openButton = new QPushButton(QStringLiteral("Открыть файл…"));
+    auto *openButton = new QPushButton(Checker::openButton());
     top->addWidget(m_file, 1);
     top->addWidget(openButton);
     layout->addLayout(top);
@@ -66,7 +66,7 @@ CheckWindow::CheckWindow(QWidget *parent)
     m_causes = wrapped();
     m_causes->setObjectName(QStringLiteral("causes"));
     layout->addWidget(m_causes);
-    m_mend = new QPushButton(QStringLiteral("Исправить"));
+    m_mend = new QPushButton(Checker::mendButton());
     m_mend->setObjectName(QStringLiteral("mend"));
     m_mend->hide();
     layout->addWidget(m_mend, 0, Qt::AlignLeft);
@@ -185,9 +185,9 @@ void CheckWindow::showFile(const QString &path)
 void CheckWindow::chooseFile()
 {
     guarded([&] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл теста"),
+        const QString path = QFileDialog::getOpenFileName(this, Checker::openDialogTitle(),
                                                           m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).path(),
-                                                          QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
+                                                          Checker::openDialogFilter());
         if (!path.isEmpty())
             showFile(path);
     });

@@ -580,6 +580,31 @@ QString windowSummary(const Report &report)
     return out.trimmed();
 }
 
+QString windowTitle()
+{
+    return QStringLiteral("Проверка теста");
+}
+
+QString openButton()
+{
+    return QStringLiteral("Открыть файл…");
+}
+
+QString mendButton()
+{
+    return QStringLiteral("Исправить");
+}
+
+QString openDialogTitle()
+{
+    return QStringLiteral("Открыть файл теста");
+}
+
+QString openDialogFilter()
+{
+    return QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)");
+}
+
 QString cannotReadHeading()
 {
     return QStringLiteral("Файл не прочитать");

@@ -48,6 +48,11 @@ QString usage();
 // heading, and what «Исправить» will mend.
 QString heading(const Report &report);
 QString windowSummary(const Report &report);
+QString windowTitle();
+QString openButton();
+QString mendButton();
+QString openDialogTitle();
+QString openDialogFilter();
 QString cannotReadHeading();
 QString checkFailedHeading();
 QString openHint();
