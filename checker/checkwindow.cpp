@@ -44,14 +44,14 @@ QLabel *wrapped(const QString &text = {})
 CheckWindow::CheckWindow(QWidget *parent)
     : QWidget(parent)
 {
-    setWindowTitle(Checker::windowTitle());
+    setWindowTitle(Checker::caption(Checker::Caption::WindowTitle));
     setAcceptDrops(true);
     resize(760, 820);
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    m_file = wrapped(Checker::openHint());
-    auto *openButton = new QPushButton(Checker::openButton());
+    m_file = wrapped(Checker::caption(Checker::Caption::OpenHint));
+    auto *openButton = new QPushButton(Checker::caption(Checker::Caption::OpenButton));
     top->addWidget(m_file, 1);
     top->addWidget(openButton);
     layout->addLayout(top);
@@ -66,7 +66,7 @@ CheckWindow::CheckWindow(QWidget *parent)
     m_causes = wrapped();
     m_causes->setObjectName(QStringLiteral("causes"));
     layout->addWidget(m_causes);
-    m_mend = new QPushButton(Checker::mendButton());
+    m_mend = new QPushButton(Checker::caption(Checker::Caption::MendButton));
     m_mend->setObjectName(QStringLiteral("mend"));
     m_mend->hide();
     layout->addWidget(m_mend, 0, Qt::AlignLeft);
@@ -150,13 +150,13 @@ void CheckWindow::showFailure(std::exception_ptr failure) noexcept
         try {
             std::rethrow_exception(failure);
         } catch (const Failure &known) {
-            m_verdict->setText(Checker::cannotReadHeading());
+            m_verdict->setText(Checker::caption(Checker::Caption::CannotReadHeading));
             m_causes->setText(known.kind() == Failure::Kind::FileNotFound
                                   ? Checker::missingFileMessage(QFileInfo(m_path).absoluteDir()) : known.message());
             return;
         } catch (...) {
         }
-        m_verdict->setText(Checker::checkFailedHeading());
+        m_verdict->setText(Checker::caption(Checker::Caption::CheckFailedHeading));
         m_causes->setText(ErrorReport::messageFor(failure));
     } catch (...) {
         // Too little memory even to say so: the window stays as it was.
@@ -185,9 +185,9 @@ void CheckWindow::showFile(const QString &path)
 void CheckWindow::chooseFile()
 {
     guarded([&] {
-        const QString path = QFileDialog::getOpenFileName(this, Checker::openDialogTitle(),
+        const QString path = QFileDialog::getOpenFileName(this, Checker::caption(Checker::Caption::OpenDialogTitle),
                                                           m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).path(),
-                                                          Checker::openDialogFilter());
+                                                          Checker::caption(Checker::Caption::OpenDialogFilter));
         if (!path.isEmpty())
             showFile(path);
     });

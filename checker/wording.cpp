@@ -580,44 +580,27 @@ QString windowSummary(const Report &report)
     return out.trimmed();
 }
 
-QString windowTitle()
+QString caption(Caption which)
 {
-    return QStringLiteral("Проверка теста");
-}
-
-QString openButton()
-{
-    return QStringLiteral("Открыть файл…");
-}
-
-QString mendButton()
-{
-    return QStringLiteral("Исправить");
-}
-
-QString openDialogTitle()
-{
-    return QStringLiteral("Открыть файл теста");
-}
-
-QString openDialogFilter()
-{
-    return QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)");
-}
-
-QString cannotReadHeading()
-{
-    return QStringLiteral("Файл не прочитать");
-}
-
-QString checkFailedHeading()
-{
-    return QStringLiteral("Файл не проверить");
-}
-
-QString openHint()
-{
-    return QStringLiteral("Откройте файл теста или перетащите его в это окно.");
+    switch (which) {
+    case Caption::WindowTitle:
+        return QStringLiteral("Проверка теста");
+    case Caption::OpenButton:
+        return QStringLiteral("Открыть файл…");
+    case Caption::MendButton:
+        return QStringLiteral("Исправить");
+    case Caption::OpenDialogTitle:
+        return QStringLiteral("Открыть файл теста");
+    case Caption::OpenDialogFilter:
+        return QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)");
+    case Caption::CannotReadHeading:
+        return QStringLiteral("Файл не прочитать");
+    case Caption::CheckFailedHeading:
+        return QStringLiteral("Файл не проверить");
+    case Caption::OpenHint:
+        return QStringLiteral("Откройте файл теста или перетащите его в это окно.");
+    }
+    Q_UNREACHABLE();
 }
 
 QString fileCaption(const QString &path)

@@ -48,14 +48,11 @@ QString usage();
 // heading, and what «Исправить» will mend.
 QString heading(const Report &report);
 QString windowSummary(const Report &report);
-QString windowTitle();
-QString openButton();
-QString mendButton();
-QString openDialogTitle();
-QString openDialogFilter();
-QString cannotReadHeading();
-QString checkFailedHeading();
-QString openHint();
+enum class Caption {
+    WindowTitle, OpenButton, MendButton, OpenDialogTitle, OpenDialogFilter,
+    CannotReadHeading, CheckFailedHeading, OpenHint,
+};
+QString caption(Caption which);
 QString fileCaption(const QString &path);
 // The caption over screen n as the quiz shows it: the title screen, a question with its key, the result.
 QString screenCaption(const Report &report, int screen);
