@@ -1,6 +1,7 @@
 #include "alignment.h"
 
 #include "failure.h"
+#include "testfile.h"
 #include "textdecoder.h"
 
 #include <QFile>
@@ -18,8 +19,6 @@ namespace {
 
 // A test has 61 lines; a file far longer is explained no further, and not mended.
 constexpr qsizetype maxLines = 10'000;
-// TestFile's block, so that the first block decides the encoding as it does for the quiz.
-constexpr qint64 blockSize = 64 * 1024;
 
 } // namespace
 
@@ -30,7 +29,7 @@ EditorText editorText(const QString &path)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw Failure(Failure::Kind::CannotRead, path);
     const auto next = [&] {
-        QByteArray block = file.read(blockSize);
+        QByteArray block = file.read(TestFile::blockSize); // so that the first block decides the encoding as for the quiz
         if (file.error() != QFileDevice::NoError)
             throw Failure(Failure::Kind::CannotRead, path);
         return block;

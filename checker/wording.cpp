@@ -1,5 +1,6 @@
 #include "wording.h"
 
+#include "failure.h"
 #include "nearmisses.h"
 
 #include <QDir>
@@ -13,22 +14,6 @@ namespace {
 
 using Kind = Finding::Kind;
 using namespace TestLayout;
-
-// "2", "2 и 7", "1, 2 и 7".
-QString listed(const QStringList &items)
-{
-    return items.size() < 2 ? items.join(QString())
-                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
-}
-
-// "«e»", "«e» и «o»", "«e», «c» и «o»".
-QString quoted(const QStringList &texts)
-{
-    QStringList said;
-    for (const QString &text : texts)
-        said << QStringLiteral("«%1»").arg(text);
-    return listed(said);
-}
 
 // Why the quiz will not take a near miss for its file. A look-alike name reads
 // just like the right one, so every difference is said, and where it is.

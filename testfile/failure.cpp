@@ -78,41 +78,28 @@ QString because(Failure::Reason reason, int systemError)
     Q_UNREACHABLE();
 }
 
-// "«e»", "«e» и «o»", "«e», «c» и «o»".
-QString listed(const QStringList &items)
-{
-    return items.size() < 2 ? items.join(QString())
-                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
-}
-
 // A near miss and what makes it another name: a name with a Latin letter reads
 // just like the right one, so what differs is said, short enough for the box.
 QString named(const NearMiss &miss)
 {
     using Kind = NearMiss::Difference::Kind;
     static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
-    const auto quoted = [&miss](Kind kind) {
-        QStringList texts;
-        for (const QString &text : miss.written(kind))
-            texts << QStringLiteral("«%1»").arg(text);
-        return listed(texts);
-    };
     QStringList words;
     if (!miss.all(Kind::Transliterated).empty())
         words << QStringLiteral("имя латиницей");
     if (const size_t latin = miss.all(Kind::LatinLetter).size())
         words << (latin == 1 ? QStringLiteral("латинская %1 в имени") : QStringLiteral("латинские %1 в имени"))
-                     .arg(quoted(Kind::LatinLetter));
+                     .arg(quoted(miss.written(Kind::LatinLetter)));
     if (const size_t capitals = miss.all(Kind::Capital).size())
         words << (capitals == baseLetters ? QStringLiteral("имя заглавными буквами")
-                  : (capitals == 1 ? QStringLiteral("заглавная %1") : QStringLiteral("заглавные %1")).arg(quoted(Kind::Capital)));
+                  : (capitals == 1 ? QStringLiteral("заглавная %1") : QStringLiteral("заглавные %1")).arg(quoted(miss.written(Kind::Capital))));
     for (const NearMiss::Difference &blank : miss.all(Kind::Blank)) {
         const QString where = blank.at == 0 ? QStringLiteral("в начале")
             : blank.at + blank.length == miss.name.size() ? QStringLiteral("в конце") : QStringLiteral("перед .txt");
         words << (blank.length == 1 ? QStringLiteral("пробел %1") : QStringLiteral("пробелы %1")).arg(where);
     }
     if (!miss.all(Kind::ExtensionCase).empty())
-        words << QStringLiteral("%1 заглавными").arg(quoted(Kind::ExtensionCase));
+        words << QStringLiteral("%1 заглавными").arg(quoted(miss.written(Kind::ExtensionCase)));
     if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
         words << (extra == 1 ? QStringLiteral(".txt два раза") : QStringLiteral(".txt несколько раз"));
     if (!miss.all(Kind::NoExtension).empty())
@@ -135,6 +122,20 @@ QString notFoundReason(const QString &folder, const std::vector<NearMiss> &nearM
 }
 
 } // namespace
+
+QString listed(const QStringList &items)
+{
+    return items.size() < 2 ? items.join(QString())
+                            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
+}
+
+QString quoted(const QStringList &texts)
+{
+    QStringList said;
+    for (const QString &text : texts)
+        said << QStringLiteral("«%1»").arg(text);
+    return listed(said);
+}
 
 Failure::Failure(Kind kind, const QString &fileName, Reason reason, int systemError)
     : m_kind(kind)

@@ -4,9 +4,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <vector>
+
+// Words as Russian lists them, for every program's wording: "2", "2 и 7",
+// "1, 2 и 7"; quoted, each in «»: "«e»", "«e» и «o»".
+QString listed(const QStringList &items);
+QString quoted(const QStringList &texts);
 
 // The program's one kind of failure. It is thrown where the failure happens and
 // travels up untouched to the single place that reports it to the user. It

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr qint64 blockSize = 64 * 1024;
-
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';

@@ -33,6 +33,9 @@ public:
     // narrowest glyphs, so nothing longer is worth keeping.
     static constexpr qsizetype longestKept = 4096;
 
+    // How much is read at a time; the first block decides the encoding.
+    static constexpr qint64 blockSize = 64 * 1024;
+
     // What ended the last read.
     enum class End { Comma, LineEnd, FileEnd };
 
