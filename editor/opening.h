@@ -1,0 +1,35 @@
+#pragma once
+
+#include "checker.h"
+#include "testtext.h"
+
+#include <QString>
+
+#include <vector>
+
+// Reads a test file into the editor: item by item as the quiz reads it, and,
+// where the checker can tell what the teacher meant (a shifted file, a comma
+// in the title, keys like «3.»), what was meant instead, each such field
+// marked for the teacher to confirm.
+namespace Editor {
+
+// A field the form holds as the teacher meant it rather than as the quiz reads it now.
+struct Meant
+{
+    int question; // 0 for the title
+    int part;     // a TestLayout::Part
+    QString read; // what the quiz reads there now; empty where it reads nothing
+    bool readAtAll; // false where the file ends before the item
+};
+
+struct Opened
+{
+    Test test;
+    Checker::Report report;   // the file as it is, as the checker finds it: its causes and notes
+    std::vector<Meant> meant; // in reading order
+};
+
+// Throws Failure when the file cannot be opened or read, as the quiz and the checker do.
+Opened open(const QString &path);
+
+} // namespace Editor
