@@ -59,17 +59,8 @@ QString mendedTitle(const QString &line)
     QString written = line.trimmed();
     if (written.size() > 1 && written.startsWith(u'"') && written.endsWith(u'"'))
         written = written.mid(1, written.size() - 2);
-    QString title;
-    bool open = false;
-    for (const QChar c : std::as_const(written)) {
-        if (c == u'"') {
-            title += open ? u'»' : u'«';
-            open = !open;
-        } else {
-            title += c;
-        }
-    }
-    if (open) // a quote never closed: it was meant as none
+    QString title = TestLayout::quotesAsGuillemets(written);
+    if (written.count(u'"') % 2 != 0) // a quote never closed: it was meant as none
         title.remove(title.lastIndexOf(u'«'), 1);
     title = title.trimmed();
     return title.contains(u',') ? u'"' + title + u'"' : title;

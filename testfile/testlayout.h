@@ -48,4 +48,20 @@ inline std::optional<int> keyOption(const QString &key)
     return std::nullopt;
 }
 
+// A field in double quotes ends at the next one, and the format has no escape
+// for a double quote inside: what can stand in its place is a pair of « and »,
+// the first double quote becoming «, the next », and so on.
+inline QString quotesAsGuillemets(const QString &text)
+{
+    QString result = text;
+    bool open = false;
+    for (QChar &c : result) {
+        if (c == u'"') {
+            c = open ? u'»' : u'«';
+            open = !open;
+        }
+    }
+    return result;
+}
+
 } // namespace TestLayout

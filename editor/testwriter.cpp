@@ -1,0 +1,143 @@
+#include "testwriter.h"
+
+#include "testfile.h"
+#include "windows1251.h"
+
+#include <QHash>
+
+namespace Editor {
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n': case u'\v': case u'\f': case u'\r': case 0x0085: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the quiz skips before a field and drops after an unquoted one.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The Windows-1251 byte of each character the code page has.
+const QHash<char16_t, char> &windows1251Bytes()
+{
+    static const QHash<char16_t, char> bytes = [] {
+        QHash<char16_t, char> table;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            table.insert(decodeWindows1251(QByteArrayView(&byte, 1)).at(0).unicode(), byte);
+        }
+        return table;
+    }();
+    return bytes;
+}
+
+// How an item is written on its line, and what the quiz reads back from it.
+struct Placed
+{
+    QString line;
+    QString read;
+};
+
+// A field is quoted only where it must be: for a comma, for blanks at either
+// end, which an unquoted field loses, and for a leading double quote, which
+// would start a quoted field. Inside quotes a double quote cannot be written.
+Placed field(const QString &value)
+{
+    const bool quoted = value.contains(u',')
+        || (!value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()) || value.front() == u'"'));
+    if (!quoted)
+        return {value, value};
+    const QString inside = TestLayout::quotesAsGuillemets(value);
+    return {u'"' + inside + u'"', inside};
+}
+
+// At most what a read keeps, never half of a surrogate pair.
+QString kept(const QString &text)
+{
+    if (text.size() <= TestFile::longestKept)
+        return text;
+    qsizetype length = TestFile::longestKept;
+    if (text[length - 1].isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+} // namespace
+
+QString singleLine(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i])) {
+            line += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && isLineBreak(text[i + 1]))
+            ++i;
+        line += u' ';
+    }
+    return line;
+}
+
+Written write(const Test &test)
+{
+    Written result;
+    QString text;
+    for (int question = 0; question <= TestLayout::questionCount; ++question) {
+        const int parts = question == 0 ? 1 : TestLayout::partCount; // the title is one item
+        for (int part = TestLayout::Text; part < parts; ++part) {
+            const QString typed = test.text(question, part);
+            const QString joined = singleLine(typed);
+            const QString cut = kept(joined);
+            const auto [line, read] = TestLayout::isField(question, part) ? field(cut) : Placed{cut, cut};
+            const auto change = [&](Change::Kind kind) {
+                result.changes.push_back({kind, question, part, typed, read});
+            };
+            if (joined != typed)
+                change(Change::Kind::LineBreaksJoined);
+            if (cut != joined)
+                change(Change::Kind::TooLong);
+            if (read != cut)
+                change(Change::Kind::QuotesAsGuillemets);
+            text += line + QStringLiteral("\r\n");
+        }
+    }
+
+    const QHash<char16_t, char> &bytes = windows1251Bytes();
+    QByteArray encoded;
+    encoded.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        const auto byte = bytes.constFind(c.unicode());
+        if (byte == bytes.cend()) {
+            if (!result.outside1251.contains(c))
+                result.outside1251 += c;
+        } else {
+            encoded += *byte;
+        }
+    }
+    // Without a byte-order mark the quiz guesses the encoding from the first
+    // block: Windows-1251 letters can look like a mark («яю», «п»ї») or like
+    // UTF-8 («РџСЂРёРІРµС‚»), and then only UTF-8 with its mark reads right.
+    if (result.outside1251.isEmpty()) {
+        QByteArray first = encoded.left(TestFile::blockSize);
+        if (TextDecoder(first).encoding() == TextDecoder::Encoding::Windows1251) {
+            result.bytes = encoded;
+            result.encoding = TextDecoder::Encoding::Windows1251;
+            return result;
+        }
+    }
+    result.bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    result.encoding = TextDecoder::Encoding::Utf8;
+    return result;
+}
+
+} // namespace Editor
