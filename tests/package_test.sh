@@ -87,4 +87,15 @@ dbus-run-session -- /usr/bin/python3 "$source/tests/e2e.py" /usr/bin/testirovani
 apt-get remove -y -qq testirovanie testirovanie-dbgsym >/dev/null
 test ! -e /usr/bin/testirovanie
 test ! -e "$debug_file"
+
+# The one package serves Debian 13 too, whose Qt libraries were renamed for
+# 64-bit time: made on Debian 12, it is installed in a Debian 13 root and
+# takes a whole test there.
+if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = bookworm ]; then
+    "$source/scripts/in-debian-root" trixie --with "$deb" sh -c '
+        scripts/setup test >/dev/null &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$(basename "$0")" >/dev/null &&
+        dbus-run-session -- /usr/bin/python3 tests/e2e.py /usr/bin/testirovanie whole examples/тестирование.txt' \
+        "$deb" || fail "the package made on Debian 12 takes no whole test on Debian 13"
+fi
 echo "passed: package"
