@@ -18,6 +18,10 @@ add_test(NAME testcheck_into_console COMMAND ${CMAKE_COMMAND}
 set_tests_properties(testcheck_no_file testcheck_utf8_into_pipe testcheck_into_console
                      PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 120)
 
+# What Windows reads from each program's file: its version information and manifest.
+add_test(NAME version_information COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/pe_resources.py ${PROJECT_VERSION}
+         $<TARGET_FILE:testirovanie> $<TARGET_FILE:testcheck> $<TARGET_FILE:testcheck-window>)
+
 # The real .exe in the caller's X server, one case at a time: they share the screen.
 set(e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e.py)
 execute_process(COMMAND /usr/bin/python3 ${e2e} --wine --list OUTPUT_VARIABLE e2e_cases
