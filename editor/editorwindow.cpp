@@ -7,7 +7,6 @@
 #include "testfile.h"
 #include "wording.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,9 +18,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -36,8 +37,8 @@ namespace {
 // How long typing may pause before the pupil's screen is drawn again: drawing
 // on every key would make typing lag.
 constexpr int redrawDelayMs = 300;
-// The preview is drawn smaller than the quiz's window, so that the form fits beside it.
-constexpr qreal previewScale = 0.75;
+// The form's fields are at least this many average characters wide, whatever room the preview takes.
+constexpr int fieldColumns = 32;
 
 QLabel *wrapped(const QString &text = {})
 {
@@ -63,6 +64,47 @@ bool samePath(const QString &a, const QString &b)
 }
 
 } // namespace
+
+// The pupil's screen, as large as the room beside the form allows, never larger than the quiz draws it.
+class PagePicture : public QWidget
+{
+public:
+    PagePicture()
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setMinimumWidth(designed.width() / 3);
+    }
+
+    void setImage(const QImage &image)
+    {
+        m_image = image;
+        update();
+    }
+
+    QSize sizeHint() const override { return designed; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width * designed.height() / designed.width(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QSize size = designed.scaled(this->size(), Qt::KeepAspectRatio).boundedTo(designed);
+        const QRect box(QPoint(0, 0), size);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        if (!m_image.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(box.adjusted(1, 1, -1, -1), m_image);
+        }
+    }
+
+private:
+    static constexpr QSize designed{656, 438}; // Form1's size
+    QImage m_image;
+};
 
 EditorWindow::EditorWindow(QWidget *parent)
     : QWidget(parent)
@@ -142,6 +184,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     };
 
     m_form = new QStackedWidget;
+    m_form->setMinimumWidth(m_form->fontMetrics().averageCharWidth() * fieldColumns);
     auto *titlePage = new QWidget;
     auto *titleLayout = new QVBoxLayout(titlePage);
     auto *titleLabel = new QLabel(Editor::caption(Editor::Caption::TitleLabel));
@@ -160,7 +203,6 @@ EditorWindow::EditorWindow(QWidget *parent)
     bold.setBold(true);
     m_questionHeading->setFont(bold);
     questionLayout->addWidget(m_questionHeading);
-    m_keyGroup = new QButtonGroup(this);
     for (int part = Text; part <= Option4; ++part) {
         auto *label = new QLabel(part == Text ? Editor::caption(Editor::Caption::QuestionLabel)
                                               : Editor::optionLabel(part));
@@ -173,8 +215,11 @@ EditorWindow::EditorWindow(QWidget *parent)
             auto *line = new QHBoxLayout;
             auto *radio = new QRadioButton(Editor::caption(Editor::Caption::KeyRadio));
             radio->setAccessibleName(Editor::keyRadioName(part));
+            // One of the four, as keyChosen keeps them, but in no group: Qt's Tab stops at only one
+            // button of a group, and each option's own is read, and reached, after its text.
+            radio->setAutoExclusive(false);
             m_keys[part - Option1] = radio;
-            m_keyGroup->addButton(radio, part);
+            connect(radio, &QRadioButton::clicked, this, [this, part] { guarded([&] { keyChosen(part); }); });
             line->addWidget(m_fields[part], 1);
             line->addWidget(radio);
             questionLayout->addLayout(line);
@@ -188,19 +233,17 @@ EditorWindow::EditorWindow(QWidget *parent)
 
     auto *previewColumn = new QVBoxLayout;
     previewColumn->addWidget(new QLabel(Editor::caption(Editor::Caption::PreviewLabel)));
-    m_preview = new QLabel;
+    m_preview = new PagePicture;
     m_preview->setAccessibleName(Editor::caption(Editor::Caption::PreviewLabel));
-    m_preview->setFixedSize((QSizeF(656, 438) * previewScale).toSize());
-    m_preview->setFrameShape(QFrame::Box);
     previewColumn->addWidget(m_preview);
     m_previewNote = wrapped();
-    m_previewNote->setMaximumWidth(m_preview->width());
     previewColumn->addWidget(m_previewNote);
     previewColumn->addStretch();
-    body->addLayout(previewColumn);
+    body->addLayout(previewColumn, 1);
 
-    // As the page reads: each option, then whether it is the right one.
-    QWidget *previous = m_pages;
+    // As the page reads: the title, or the question, each option, then whether it is the right one.
+    QWidget::setTabOrder(m_pages, m_title);
+    QWidget *previous = m_title;
     for (int part = Text; part <= Option4; ++part) {
         QWidget::setTabOrder(previous, m_fields[part]);
         previous = m_fields[part];
@@ -219,10 +262,22 @@ EditorWindow::EditorWindow(QWidget *parent)
     connect(saveButton, &QPushButton::clicked, this, &EditorWindow::save);
     connect(saveAsButton, &QPushButton::clicked, this, &EditorWindow::saveAs);
     connect(m_pages, &QListWidget::currentRowChanged, this, [this](int row) { guarded([&] { showPage(row); }); });
-    connect(m_keyGroup, &QButtonGroup::idClicked, this, [this](int id) { guarded([&] { keyChosen(id); }); });
     connect(m_redraw, &QTimer::timeout, this, [this] { guarded([&] { redrawPreview(); }); });
+    // From page to page without leaving the keyboard, into the page's first field.
+    const auto turn = [this](QKeySequence keys, int by) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, by] {
+            guarded([&] {
+                m_pages->setCurrentRow(std::clamp(m_page + by, 0, int(questionCount)));
+                (m_page == 0 ? m_title : m_fields[Text])->setFocus(Qt::ShortcutFocusReason);
+            });
+        });
+    };
+    turn(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    turn(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 
     startNew(QDir::currentPath());
+    m_title->setFocus();
 }
 
 void EditorWindow::open(const QString &path)
@@ -496,10 +551,7 @@ void EditorWindow::showPage(int page)
         m_fields[Text]->setText(q.text);
         for (int option = 1; option <= optionCount; ++option)
             m_fields[option]->setText(q.options[size_t(option - 1)]);
-        m_keyGroup->setExclusive(false);
-        for (int option = 1; option <= optionCount; ++option)
-            m_keys[option - 1]->setChecked(option == q.key);
-        m_keyGroup->setExclusive(true);
+        showKey();
     }
     m_loading = false;
     updateNotes();
@@ -524,11 +576,19 @@ void EditorWindow::keyChosen(int option)
     if (m_loading || m_page == 0)
         return;
     m_test.questions[size_t(m_page - 1)].key = option;
+    showKey(); // the one right option: a second click leaves it chosen
     m_notes.erase({m_page, Key});
     updateNotes();
     updatePages();
     updateTitle();
     m_redraw->start();
+}
+
+void EditorWindow::showKey()
+{
+    const int key = m_test.questions[size_t(m_page - 1)].key;
+    for (int option = 1; option <= optionCount; ++option)
+        m_keys[option - 1]->setChecked(option == key);
 }
 
 void EditorWindow::confirm(int part)
@@ -602,18 +662,10 @@ void EditorWindow::redrawPreview()
     for (const TestLayout::Part part : preview.cut)
         cut << part;
     m_cut[m_page] = cut;
-    if (preview.image.isNull()) {
-        m_preview->setPixmap({});
-        m_preview->setText(preview.failure);
-        m_previewNote->clear();
-    } else {
-        const qreal ratio = preview.image.devicePixelRatio();
-        QPixmap pixmap = QPixmap::fromImage(preview.image.scaled((QSizeF(m_preview->size()) * ratio).toSize(),
-                                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        pixmap.setDevicePixelRatio(ratio);
-        m_preview->setPixmap(pixmap);
-        m_previewNote->setText(Editor::previewCaption(m_page, std::vector<int>(cut.begin(), cut.end())));
-    }
+    m_preview->setImage(preview.image);
+    m_previewNote->setText(preview.image.isNull()
+                               ? preview.failure
+                               : Editor::previewCaption(m_page, std::vector<int>(cut.begin(), cut.end())));
     updateNotes();
     updatePages();
 }

@@ -15,7 +15,7 @@
 #include <optional>
 #include <utility>
 
-class QButtonGroup;
+class PagePicture;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -100,6 +100,7 @@ private:
     void showPage(int page);
     void edited(int question, int part, const QString &text);
     void keyChosen(int option);
+    void showKey();
     void confirm(int part);
     void updateNotes();
     void updatePages();
@@ -128,8 +129,7 @@ private:
     std::array<QLineEdit *, TestLayout::partCount> m_fields{}; // Text and the options; none for the Key
     std::array<FieldRow, TestLayout::partCount> m_rows{};
     std::array<QRadioButton *, TestLayout::optionCount> m_keys{};
-    QButtonGroup *m_keyGroup = nullptr;
-    QLabel *m_preview = nullptr;
+    PagePicture *m_preview = nullptr;
     QLabel *m_previewNote = nullptr;
     QTimer *m_redraw = nullptr;
 };

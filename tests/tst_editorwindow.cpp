@@ -140,6 +140,7 @@ private slots:
     void failedOpenLosesNothing();
     void previewMarksACutText();
     void pastedLineBreaksAreJoined();
+    void tabGoesAsThePageReads();
 };
 
 // A whole test typed key by key, saved under another name first refused, then
@@ -375,6 +376,35 @@ void TestEditorWindow::pastedLineBreaksAreJoined()
     typeInto(text, u"конец"_s);
     QCOMPARE(text->text(), u"Начало: первая вторая третья конец"_s);
     QCOMPARE(window.test().questions[0].text, u"Начало: первая вторая третья конец"_s);
+}
+
+// Each option, then its «правильный ответ», whichever option is the right one; Ctrl+PgDown turns the page.
+void TestEditorWindow::tabGoesAsThePageReads()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window)); // the keyboard goes to the active window alone
+    QCOMPARE(QApplication::focusWidget(), field(window, u"Заголовок теста"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(pages(window)->currentRow(), 1);
+    QTest::mouseClick(rightOption(window, 3), Qt::LeftButton);
+    QTest::mouseClick(rightOption(window, 3), Qt::LeftButton); // a second click leaves it the right one
+    QCOMPARE(window.test().questions[0].key, 3);
+    QVERIFY(rightOption(window, 3)->isChecked());
+
+    QList<QWidget *> expected{field(window, u"Текст вопроса"_s)};
+    for (int k = 1; k <= 4; ++k)
+        expected << field(window, u"Вариант %1"_s.arg(k)) << rightOption(window, k);
+    pages(window)->setFocus();
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(window.test().questions[0].key, 4);
+    QCOMPARE(rightOption(window, 3)->isChecked(), false);
 }
 
 QTEST_MAIN(TestEditorWindow)
