@@ -664,6 +664,31 @@ def edited_question(n):
     return "Вопрос %d: что больше, \"%d\" или %d?" % (n, n, n + 1), ["Ответ %d.%d" % (n, k) for k in range(1, 5)]
 
 
+def cyrillic_keys(screen, texts):
+    """Gives each Cyrillic letter of the texts a key of its own, its capital
+    with Shift, on keys the keyboard leaves unused; returns what undoes it.
+    Without, xdotool maps each letter onto a spare key as it types it, and a
+    program that reads the keyboard's map late takes a letter for the next."""
+    info = screen.x.display.info
+    before = screen.x.get_keyboard_mapping(info.min_keycode, info.max_keycode - info.min_keycode + 1)
+    free = [n for n, syms in enumerate(before) if not any(syms)]
+    letters = sorted({c.lower() for text in texts for c in text if "а" <= c.lower() <= "я" or c.lower() == "ё"})
+    if len(letters) > len(free):
+        fail("%d Cyrillic letters to type, only %d keys free" % (len(letters), len(free)))
+    after = [list(syms) for syms in before]
+    for letter, n in zip(letters, free):
+        # Unicode keysyms: the letter and its capital, in each group the key has room for.
+        pair = [0x1000000 | ord(letter), 0x1000000 | ord(letter.upper())]
+        after[n] = (pair * len(after[n]))[:len(after[n])]
+    screen.x.change_keyboard_mapping(info.min_keycode, after)
+    screen.x.sync()
+
+    def undo():
+        screen.x.change_keyboard_mapping(info.min_keycode, [list(syms) for syms in before])
+        screen.x.sync()
+    return undo
+
+
 def editor_typed_test(screen, example, top, env):
     """testcheck-window --edit in an empty folder: the title and the ten
     questions typed, each right option chosen with Space, Ctrl+S and Enter in
@@ -675,16 +700,29 @@ def editor_typed_test(screen, example, top, env):
         return SKIPPED
     workdir = os.path.join(top, "edit")
     os.makedirs(workdir)
+    texts = [EDITED_TITLE] + [t for n in range(1, 11) for t in [edited_question(n)[0]] + edited_question(n)[1]]
+    undo = cyrillic_keys(screen, texts)
+    try:
+        edit_and_take(screen, example, top, env, teacher, workdir)
+    finally:
+        undo()
+
+
+def edit_and_take(screen, example, top, env, teacher, workdir):
     command = (["wine"] if WINE else []) + [teacher, "--edit"]
     editor = subprocess.Popen(command, cwd=workdir, env=env, preexec_fn=limits())
     HELPERS.append(editor)
     window = screen.wait("the editor's window", lambda: screen.mapped("Редактор теста — новый тест"))
     screen.xdotool("windowfocus", "--sync", window.id)
-    time.sleep(0.5)  # the first field takes the keyboard as the window is shown
 
     def type_text(text):
         screen.xdotool("type", "--delay", 20, text)
 
+    # The first keys can come before the window takes the keyboard: once the
+    # caption says the test is changed, the title is typed again over itself.
+    type_text(EDITED_TITLE)
+    screen.wait("the editor's caption once typed into", lambda: screen.mapped("Редактор теста — новый тест*"))
+    screen.xdotool("key", "ctrl+a")
     type_text(EDITED_TITLE)
     for n, key in enumerate(EDITED_KEYS, 1):
         screen.xdotool("key", "ctrl+Next")  # the next page, into its question's text
@@ -732,6 +770,8 @@ def editor_typed_test(screen, example, top, env):
 
 
 CASES["editor_typed_test"] = (nothing, editor_typed_test, None)
+# Not yet tried under Wine, where the save dialog is Windows' own and the keyboard Wine's.
+LINUX_ONLY += ("editor_typed_test",)
 
 
 def command_for(screen):
