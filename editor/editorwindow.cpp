@@ -24,6 +24,7 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,10 +149,10 @@ EditorWindow::EditorWindow(QWidget *parent)
     pagesColumn->addWidget(m_pages, 1);
     body->addLayout(pagesColumn);
 
-    // A note and, for a field the teacher is to confirm, «Верно», under a field.
+    // Under a field, a note and, for a field the teacher is to confirm, «Верно».
     const auto noteRow = [this](QVBoxLayout *into, int part) {
         FieldRow row;
-        auto *line = new QHBoxLayout;
+        auto *line = new QVBoxLayout;
         row.note = wrapped();
         QPalette palette = row.note->palette();
         palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
@@ -160,8 +161,8 @@ EditorWindow::EditorWindow(QWidget *parent)
         row.confirm = new QPushButton(Editor::caption(Editor::Caption::ConfirmButton));
         row.confirm->hide();
         connect(row.confirm, &QPushButton::clicked, this, [this, part] { guarded([&] { confirm(part); }); });
-        line->addWidget(row.note, 1);
-        line->addWidget(row.confirm, 0, Qt::AlignTop);
+        line->addWidget(row.note);
+        line->addWidget(row.confirm, 0, Qt::AlignLeft);
         into->addLayout(line);
         return row;
     };
@@ -229,7 +230,13 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_rows[Key] = noteRow(questionLayout, Key);
     questionLayout->addStretch();
     m_form->addWidget(questionPage);
-    body->addWidget(m_form, 1);
+    // A page with many notes may be taller than a small screen.
+    auto *formScroll = new QScrollArea;
+    formScroll->setWidgetResizable(true);
+    formScroll->setFrameShape(QFrame::NoFrame);
+    formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formScroll->setWidget(m_form);
+    body->addWidget(formScroll, 1);
 
     auto *previewColumn = new QVBoxLayout;
     previewColumn->addWidget(new QLabel(Editor::caption(Editor::Caption::PreviewLabel)));
@@ -601,7 +608,7 @@ void EditorWindow::confirm(int part)
 void EditorWindow::updateNotes()
 {
     const QList<int> cut = m_cut.count(m_page) ? m_cut.at(m_page) : QList<int>();
-    const auto show = [&](FieldRow &row, QWidget *field, int part) {
+    const auto show = [&](FieldRow &row, std::initializer_list<QWidget *> fields, int part) {
         QStringList texts;
         bool confirmable = false;
         if (const auto note = m_notes.find({m_page, part}); note != m_notes.end()) {
@@ -616,16 +623,16 @@ void EditorWindow::updateNotes()
         row.note->setText(text);
         row.note->setVisible(!text.isEmpty());
         row.confirm->setVisible(confirmable);
-        if (field)
+        for (QWidget *field : fields)
             field->setAccessibleDescription(text);
     };
     if (m_page == 0) {
-        show(m_titleRow, m_title, Text);
+        show(m_titleRow, {m_title}, Text);
         return;
     }
     for (int part = Text; part <= Option4; ++part)
-        show(m_rows[part], m_fields[part], part);
-    show(m_rows[Key], nullptr, Key);
+        show(m_rows[part], {m_fields[part]}, part);
+    show(m_rows[Key], {m_keys[0], m_keys[1], m_keys[2], m_keys[3]}, Key);
 }
 
 bool EditorWindow::pageMarked(int page) const

@@ -15,7 +15,8 @@ namespace {
 // Enough of a long text to know it by in a question.
 QString shown(const QString &text)
 {
-    constexpr qsizetype most = 60;
+    // Short enough that a text without blanks, which a note cannot wrap, still fits beside a field.
+    constexpr qsizetype most = 30;
     return text.size() <= most ? text : text.left(most) + QChar(0x2026);
 }
 

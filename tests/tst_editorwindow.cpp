@@ -141,6 +141,7 @@ private slots:
     void previewMarksACutText();
     void pastedLineBreaksAreJoined();
     void tabGoesAsThePageReads();
+    void meantFieldsAreConfirmedOrEdited();
 };
 
 // A whole test typed key by key, saved under another name first refused, then
@@ -405,6 +406,43 @@ void TestEditorWindow::tabGoesAsThePageReads()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(window.test().questions[0].key, 4);
     QCOMPARE(rightOption(window, 3)->isChecked(), false);
+}
+
+// A title a comma cut: the form holds it whole, as meant, for the teacher to confirm;
+// «Верно» or an edit takes the note away, and the test is a change to the file until saved.
+void TestEditorWindow::meantFieldsAreConfirmedOrEdited()
+{
+    QStringList lines = quizLines(keys());
+    lines[0] = u"Тест, по информатике"_s;
+    FixtureDir dir(windows1251(crlfLines(lines)));
+    AnsweredEditor window;
+    window.open(u"тестирование.txt"_s);
+    window.show();
+    QVERIFY(window.isWindowModified());
+    QLineEdit *title = field(window, u"Заголовок теста"_s);
+    QCOMPARE(title->text(), u"Тест, по информатике"_s);
+    QVERIFY2(title->accessibleDescription().startsWith(u"Проверьте: в файле прочитано «Тест»"_s),
+             qPrintable(title->accessibleDescription()));
+    QPushButton *confirm = nullptr;
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b->text() == u"Верно"_s && b->isVisibleTo(&window))
+            confirm = b;
+    QVERIFY(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(!title->accessibleDescription().contains(u"Проверьте"_s));
+    QVERIFY(confirm->isHidden());
+
+    QStringList keyed = quizLines(keys());
+    keyed[12] = u"2."_s; // question 2's key
+    dir.write(windows1251(crlfLines(keyed)));
+    window.open(u"тестирование.txt"_s);
+    goToPage(window, 2);
+    QRadioButton *right = rightOption(window, 2);
+    QVERIFY(right->isChecked());
+    QVERIFY2(right->accessibleDescription().contains(u"«2.»"_s), qPrintable(right->accessibleDescription()));
+    QTest::mouseClick(right, Qt::LeftButton); // chosen again: confirmed by editing
+    QVERIFY(right->isChecked());
+    QVERIFY(right->accessibleDescription().isEmpty());
 }
 
 QTEST_MAIN(TestEditorWindow)
