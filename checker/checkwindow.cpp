@@ -52,7 +52,10 @@ CheckWindow::CheckWindow(QWidget *parent)
     auto *top = new QHBoxLayout;
     m_file = wrapped(Checker::caption(Checker::Caption::OpenHint));
     auto *openButton = new QPushButton(Checker::caption(Checker::Caption::OpenButton));
+    m_edit = new QPushButton(Checker::caption(Checker::Caption::EditButton));
+    m_edit->hide();
     top->addWidget(m_file, 1);
+    top->addWidget(m_edit);
     top->addWidget(openButton);
     layout->addLayout(top);
 
@@ -81,6 +84,7 @@ CheckWindow::CheckWindow(QWidget *parent)
 
     connect(openButton, &QPushButton::clicked, this, &CheckWindow::chooseFile);
     connect(m_mend, &QPushButton::clicked, this, &CheckWindow::mend);
+    connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_path); });
 }
 
 void CheckWindow::open(const QString &path)
@@ -147,6 +151,7 @@ void CheckWindow::showFailure(std::exception_ptr failure) noexcept
     try {
         clearScreens();
         m_mend->hide();
+        m_edit->hide();
         try {
             std::rethrow_exception(failure);
         } catch (const Failure &known) {
@@ -175,6 +180,7 @@ void CheckWindow::showFile(const QString &path)
     m_verdict->setText(Checker::heading(report));
     m_causes->setText(Checker::windowSummary(report));
     m_mend->setVisible(!Checker::mends(report).empty());
+    m_edit->show();
 
     for (qsizetype n = 0; n < screens.images.size(); ++n)
         addScreen(Checker::screenCaption(report, int(n)), screens.images[n]);

@@ -31,6 +31,10 @@ public:
     // «Исправить»: the mended copy of the open file, beside it, then opened.
     void mend();
 
+signals:
+    // «Изменить в редакторе»: the open file, to be edited. The editor stands above the checker, so the checker only asks.
+    void editRequested(const QString &path);
+
 protected:
     // What the checker finds in the file; a test stands in a check that fails.
     virtual Checker::Report checkFile(const QString &path) const;
@@ -52,5 +56,6 @@ private:
     QLabel *m_verdict = nullptr;
     QLabel *m_causes = nullptr;
     QPushButton *m_mend = nullptr;
+    QPushButton *m_edit = nullptr;
     QVBoxLayout *m_screens = nullptr;
 };

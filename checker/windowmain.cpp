@@ -1,13 +1,29 @@
-// «Проверка теста»: the checker in a window, for a teacher at a desktop. It
-// opens the file it is given (the desktop's «Открыть с помощью»), or the test
-// file in the current folder, or waits for one to be opened or dropped.
+// The teacher's program at a desktop. «Проверка теста», the checker in a
+// window, opens the file it is given (the desktop's «Открыть с помощью»), or
+// the test file in the current folder, or waits for one to be opened or
+// dropped. With --edit it starts with «Редактор теста» instead, on the file it
+// is given, or the test file in the current folder, or a new test to be saved
+// there. The checker's «Изменить в редакторе» opens its file in an editor.
 #include "checkwindow.h"
+#include "editorwindow.h"
 #include "form1.h"
 #include "programstart.h"
 #include "testfile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+EditorWindow *newEditor()
+{
+    auto *editor = new EditorWindow;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    return editor;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -15,8 +31,29 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     start.finish();
     Form1::setUpApplication(); // the screens look as the quiz draws them
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("--edit")) {
+        arguments.removeFirst();
+        EditorWindow *editor = newEditor();
+        if (!arguments.isEmpty())
+            editor->open(arguments[0]);
+        else if (QFileInfo::exists(TestFile::fileName))
+            editor->open(TestFile::fileName);
+        editor->show();
+        return app.exec();
+    }
+
     CheckWindow window;
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QObject::connect(&window, &CheckWindow::editRequested, &window, [&window](const QString &path) {
+        EditorWindow *editor = newEditor();
+        editor->open(path);
+        // What the editor saves over the checked file is checked again.
+        QObject::connect(editor, &EditorWindow::saved, &window, [&window, path](const QString &saved) {
+            if (QFileInfo(saved) == QFileInfo(path))
+                window.open(saved);
+        });
+        editor->show();
+    });
     if (!arguments.isEmpty())
         window.open(arguments[0]);
     else if (QFileInfo::exists(TestFile::fileName))

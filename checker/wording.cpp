@@ -574,6 +574,8 @@ QString caption(Caption which)
         return QStringLiteral("Открыть файл…");
     case Caption::MendButton:
         return QStringLiteral("Исправить");
+    case Caption::EditButton:
+        return QStringLiteral("Изменить в редакторе");
     case Caption::OpenDialogTitle:
         return QStringLiteral("Открыть файл теста");
     case Caption::OpenDialogFilter:

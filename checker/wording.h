@@ -49,7 +49,7 @@ QString usage();
 QString heading(const Report &report);
 QString windowSummary(const Report &report);
 enum class Caption {
-    WindowTitle, OpenButton, MendButton, OpenDialogTitle, OpenDialogFilter,
+    WindowTitle, OpenButton, MendButton, EditButton, OpenDialogTitle, OpenDialogFilter,
     CannotReadHeading, CheckFailedHeading, OpenHint,
 };
 QString caption(Caption which);

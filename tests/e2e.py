@@ -532,12 +532,12 @@ RESULT_BOXES = ((72, 24, 497, 73), (424, 136, 209, 49))  # Label1 and Label2: th
 SLOW = 1000  # ms between two clicks: further apart than any double click (Windows allows up to 900)
 
 
-def result_drawn(screen, example, workdir, env, take):
-    """The count and the grade as drawn after take(form) has taken the example test."""
+def result_drawn(screen, example, workdir, env, take, make=example_then(b"")):
+    """The count and the grade as drawn after take(form) has taken the example test (or what make puts in its place)."""
     def use(quiz, form):
         take(form)
         return screen.pixels(form, RESULT_BOXES)
-    return with_example(screen, example, workdir, env, use)
+    return with_example(screen, example, workdir, env, use, make)
 
 
 def windows_double_click(env, top):
@@ -654,6 +654,126 @@ CASES.update({
 })
 
 
+# --- the teacher's editor: a test typed with the keyboard alone, saved, then taken ----
+
+EDITED_TITLE = "Тест по информатике, 7 класс"  # a comma: the title must be written in quotes
+EDITED_KEYS = [1, 2, 3, 4, 4, 3, 2, 1, 2, 3]
+
+
+def edited_question(n):
+    return "Вопрос %d: что больше, \"%d\" или %d?" % (n, n, n + 1), ["Ответ %d.%d" % (n, k) for k in range(1, 5)]
+
+
+def cyrillic_keys(screen, texts):
+    """Gives each Cyrillic letter of the texts a key of its own, its capital
+    with Shift, on keys the keyboard leaves unused; returns what undoes it.
+    Without, xdotool maps each letter onto a spare key as it types it, and a
+    program that reads the keyboard's map late takes a letter for the next."""
+    info = screen.x.display.info
+    before = screen.x.get_keyboard_mapping(info.min_keycode, info.max_keycode - info.min_keycode + 1)
+    free = [n for n, syms in enumerate(before) if not any(syms)]
+    letters = sorted({c.lower() for text in texts for c in text if "а" <= c.lower() <= "я" or c.lower() == "ё"})
+    if len(letters) > len(free):
+        fail("%d Cyrillic letters to type, only %d keys free" % (len(letters), len(free)))
+    after = [list(syms) for syms in before]
+    for letter, n in zip(letters, free):
+        # Unicode keysyms: the letter and its capital, in each group the key has room for.
+        pair = [0x1000000 | ord(letter), 0x1000000 | ord(letter.upper())]
+        after[n] = (pair * len(after[n]))[:len(after[n])]
+    screen.x.change_keyboard_mapping(info.min_keycode, after)
+    screen.x.sync()
+
+    def undo():
+        screen.x.change_keyboard_mapping(info.min_keycode, [list(syms) for syms in before])
+        screen.x.sync()
+    return undo
+
+
+def editor_typed_test(screen, example, top, env):
+    """testcheck-window --edit in an empty folder: the title and the ten
+    questions typed, each right option chosen with Space, Ctrl+S and Enter in
+    the save dialog; the file then holds the texts as typed, and the quiz taken
+    on it with those options scores as the example taken right does."""
+    teacher = os.environ.get("TESTIROVANIE_TEACHER_PROGRAM")
+    if not teacher:
+        print("skipped: TESTIROVANIE_TEACHER_PROGRAM names no testcheck-window")
+        return SKIPPED
+    workdir = os.path.join(top, "edit")
+    os.makedirs(workdir)
+    texts = [EDITED_TITLE] + [t for n in range(1, 11) for t in [edited_question(n)[0]] + edited_question(n)[1]]
+    undo = cyrillic_keys(screen, texts)
+    try:
+        edit_and_take(screen, example, top, env, teacher, workdir)
+    finally:
+        undo()
+
+
+def edit_and_take(screen, example, top, env, teacher, workdir):
+    command = (["wine"] if WINE else []) + [teacher, "--edit"]
+    editor = subprocess.Popen(command, cwd=workdir, env=env, preexec_fn=limits())
+    HELPERS.append(editor)
+    window = screen.wait("the editor's window", lambda: screen.mapped("Редактор теста — новый тест"))
+    screen.xdotool("windowfocus", "--sync", window.id)
+
+    def type_text(text):
+        screen.xdotool("type", "--delay", 20, text)
+
+    # The first keys can come before the window takes the keyboard: once the
+    # caption says the test is changed, the title is typed again over itself.
+    type_text(EDITED_TITLE)
+    screen.wait("the editor's caption once typed into", lambda: screen.mapped("Редактор теста — новый тест*"))
+    screen.xdotool("key", "ctrl+a")
+    type_text(EDITED_TITLE)
+    for n, key in enumerate(EDITED_KEYS, 1):
+        screen.xdotool("key", "ctrl+Next")  # the next page, into its question's text
+        text, options = edited_question(n)
+        type_text(text)
+        for k, option in enumerate(options, 1):
+            screen.xdotool("key", "Tab")
+            type_text(option)
+            screen.xdotool("key", "Tab")  # to its «правильный ответ»
+            if k == key:
+                screen.xdotool("key", "space")
+    screen.xdotool("key", "ctrl+s")
+    saved = os.path.join(workdir, NAME)
+    dialog = screen.wait("the save dialog", lambda: screen.mapped("Сохранить тест"))
+    screen.xdotool("windowfocus", "--sync", dialog.id)
+    time.sleep(0.3)
+    screen.xdotool("key", "Return")  # the name offered: тестирование.txt in the folder it was started in
+    screen.wait("the saved file", lambda: os.path.exists(saved))
+    screen.wait("the editor's caption after the save", lambda: screen.mapped("Редактор теста — " + NAME))
+
+    lines = open(saved, "rb").read().decode("cp1251").split("\r\n")
+    expected = ['"%s"' % EDITED_TITLE]
+    for n, key in enumerate(EDITED_KEYS, 1):
+        text, options = edited_question(n)
+        expected += [text] + options + [str(key)]
+    if lines != expected + [""]:
+        fail("the saved file holds %r, expected %r" % (lines, expected))
+    screen.close(window)  # saved: nothing is asked
+    if editor.wait(timeout=screen.timeout) != 0:
+        fail("the editor did not end with status 0 once closed")
+
+    with open(saved, "rb") as f:
+        written = f.read()
+
+    def drawn(name, make, answers):
+        return result_drawn(screen, example, os.path.join(top, name), env,
+                            lambda form: take_whole_test(screen, form, answers), make)
+    edited = lambda w, e: write(w, written)
+    got = drawn("edited", edited, EDITED_KEYS)
+    wrong = [EDITED_KEYS[0] % 4 + 1] + EDITED_KEYS[1:]
+    if drawn("wrong", edited, wrong) == got:
+        fail("the result screen looks the same with one answer wrong: the comparison tells nothing")
+    if drawn("example", example_then(b""), example_keys(example)) != got:
+        fail("the edited test taken with its right answers does not score as the example taken right")
+
+
+CASES["editor_typed_test"] = (nothing, editor_typed_test, None)
+# Not yet tried under Wine, where the save dialog is Windows' own and the keyboard Wine's.
+LINUX_ONLY += ("editor_typed_test",)
+
+
 def command_for(screen):
     return shlex.split(os.environ.get("TESTIROVANIE_WRAPPER", "")) + (["wine"] if WINE else []) + [screen.quiz_path]
 
@@ -702,8 +822,7 @@ def run(quiz_path, case, example):
                 env["DISPLAY"] = ":65000"  # no server there, and none of ours starts so high
             return run_without_display(command, workdir, env)
         if callable(presses):  # a case that runs the program itself
-            presses(screen, example, top, env)
-            return 0
+            return presses(screen, example, top, env) or 0
         mark = ("quiz-e2e-%d" % os.getpid()).encode()
         homes = []
         if case.startswith("no_session_bus"):

@@ -87,6 +87,7 @@ private slots:
     void mendLeavesWhatOnlyTheTeacherKnows();
     void missingFileNamesTheNearMiss();
     void droppedFileIsChecked();
+    void editorIsAskedForTheOpenFile();
     void cutTextsAreNoted();
     void everyFailureIsSaidAsTheQuizSaysIt_data();
     void everyFailureIsSaidAsTheQuizSaysIt();
@@ -219,6 +220,28 @@ void TestCheckWindow::droppedFileIsChecked()
     drop(window, dir.path() + u"/тестирование.txt"_s);
     QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
     QCOMPARE(captions(window).size(), 12);
+}
+
+// «Изменить в редакторе» only asks for the editor, which stands above the checker, with the file open.
+void TestCheckWindow::editorIsAskedForTheOpenFile()
+{
+    FixtureDir dir;
+    const auto editButton = [](const CheckWindow &window) {
+        for (QPushButton *button : window.findChildren<QPushButton *>())
+            if (button->text() == u"Изменить в редакторе"_s)
+                return button;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    CheckWindow window;
+    QSignalSpy requests(&window, &CheckWindow::editRequested);
+    window.open(u"тестирование.txt"_s); // not there yet: nothing to edit
+    QVERIFY(editButton(window)->isHidden());
+    dir.write(windows1251(crlfLines(quizLines(keys()).first(30))));
+    window.open(u"тестирование.txt"_s);
+    QVERIFY(!editButton(window)->isHidden());
+    QTest::mouseClick(editButton(window), Qt::LeftButton);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0][0].toString(), dir.path() + u"/тестирование.txt"_s);
 }
 
 // The quiz's own window says which texts it cuts: a 250-character question and

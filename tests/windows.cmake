@@ -30,7 +30,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${e2e})
 foreach(case IN LISTS e2e_cases)
     add_test(NAME e2e_${case} COMMAND /usr/bin/python3 ${e2e} --wine $<TARGET_FILE:testirovanie> ${case}
              ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
-    set_tests_properties(e2e_${case} PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 300 RUN_SERIAL TRUE)
+    set_tests_properties(e2e_${case} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77 ENVIRONMENT
+                         "${test_environment};TESTIROVANIE_TEACHER_PROGRAM=$<TARGET_FILE:testcheck-window>")
 endforeach()
 
 # The installer, installed silently, used, and uninstalled.

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "opening.h"
+#include "testtext.h"
+#include "testwriter.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <exception>
+#include <map>
+#include <optional>
+#include <utility>
+
+class PagePicture;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTimer;
+
+// «Редактор теста»: the teacher types the test into a form, page by page, and
+// sees each page beside it as the pupil will, drawn by the quiz's own window
+// from the bytes that would be written. It writes the file so that the quiz
+// reads back what was typed, and says before writing whatever it cannot keep.
+// It never overwrites a file it did not write itself, or one changed since,
+// without asking, and then keeps the old one beside it. Whatever fails in any
+// of its handlers is said in the window and crosses no event loop.
+class EditorWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EditorWindow(QWidget *parent = nullptr);
+
+    // The test of the file, in place of the one in the window, which is left as it was if the file cannot be read.
+    void open(const QString &path);
+    // A new test, to be saved by default as folder's test file.
+    void startNew(const QString &folder);
+    // «Сохранить»: false when nothing was written (cancelled, or it failed).
+    bool save();
+    bool saveAs();
+
+    const Editor::Test &test() const { return m_test; }
+    QString path() const { return m_path; }
+
+signals:
+    void saved(const QString &path);
+
+protected:
+    // A question to the teacher: the text and the buttons, the first being the
+    // default; the answer is the index of the button chosen, or -1 when the box
+    // was closed. A test answers it itself.
+    virtual int ask(const QString &text, const QStringList &buttons);
+    // The file dialogs; an empty path when the teacher cancels.
+    virtual QString openPath(const QString &folder);
+    virtual QString savePath(const QString &suggested);
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // What tells one version of a file from another: the editor overwrites only the version it knows.
+    struct DiskState
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        QByteArray hash;
+        bool operator==(const DiskState &) const = default;
+    };
+    struct Note
+    {
+        QString text;
+        bool confirm = false; // a meant field, which «Верно» confirms as it is
+    };
+    using Item = std::pair<int, int>; // question (0 for the title) and TestLayout::Part
+
+    struct FieldRow
+    {
+        QLabel *note = nullptr;
+        QPushButton *confirm = nullptr;
+    };
+
+    template<class Work>
+    void guarded(Work &&work) noexcept;
+    void showFailure(std::exception_ptr failure) noexcept;
+
+    void chooseNew();
+    void chooseFile();
+    bool saveToChosen();
+    bool saveTo(const QString &path);
+    bool keepChanges();
+    void load(Editor::Opened opened, const QString &path);
+    static DiskState diskState(const QString &path);
+
+    void showPage(int page);
+    void edited(int question, int part, const QString &text);
+    void keyChosen(int option);
+    void showKey();
+    void confirm(int part);
+    void updateNotes();
+    void updatePages();
+    void updateTitle();
+    bool pageMarked(int page) const;
+    void redrawPreview();
+
+    Editor::Test m_test;
+    std::optional<Editor::Test> m_saved; // what the file holds; none when the form already differs from it
+    QString m_path;        // the file the test belongs to; empty for a new one
+    QString m_folder;      // where a new test is saved by default
+    QString m_writtenPath; // the file this window last wrote
+    DiskState m_disk;      // the file as this window last read or wrote it
+    std::map<Item, Note> m_notes;
+    std::map<int, QList<int>> m_cut; // by page: the parts the preview last drew cut
+    int m_page = 0;
+    bool m_loading = false;
+
+    QLabel *m_file = nullptr;
+    QLabel *m_message = nullptr;
+    QListWidget *m_pages = nullptr;
+    QStackedWidget *m_form = nullptr;
+    QLineEdit *m_title = nullptr;
+    FieldRow m_titleRow;
+    QLabel *m_questionHeading = nullptr;
+    std::array<QLineEdit *, TestLayout::partCount> m_fields{}; // Text and the options; none for the Key
+    std::array<FieldRow, TestLayout::partCount> m_rows{};
+    std::array<QRadioButton *, TestLayout::optionCount> m_keys{};
+    PagePicture *m_preview = nullptr;
+    QLabel *m_previewNote = nullptr;
+    QTimer *m_redraw = nullptr;
+};

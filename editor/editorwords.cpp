@@ -1,0 +1,216 @@
+#include "editorwords.h"
+
+#include "failure.h"
+#include "testfile.h"
+#include "testlayout.h"
+#include "wording.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Editor {
+
+namespace {
+
+// Enough of a long text to know it by in a question.
+QString shown(const QString &text)
+{
+    // Short enough that a text without blanks, which a note cannot wrap, still fits beside a field.
+    constexpr qsizetype most = 30;
+    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
+}
+
+QString why(Change::Kind kind)
+{
+    switch (kind) {
+    case Change::Kind::QuotesAsGuillemets:
+        return QStringLiteral("поле с запятой или пробелами по краям пишется в кавычках, и кавычка внутри него "
+                              "закончила бы его раньше, поэтому кавычки заменены на « и »");
+    case Change::Kind::LineBreaksJoined:
+        return QStringLiteral("в строке файла не может быть переноса строки, поэтому переносы заменены пробелами");
+    case Change::Kind::TooLong:
+        return QStringLiteral("программа читает не больше %1 знаков, остальное отброшено").arg(TestFile::longestKept);
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+QString caption(Caption which)
+{
+    switch (which) {
+    case Caption::NewButton: return QStringLiteral("Новый тест");
+    case Caption::OpenButton: return QStringLiteral("Открыть…");
+    case Caption::SaveButton: return QStringLiteral("Сохранить");
+    case Caption::SaveAsButton: return QStringLiteral("Сохранить как…");
+    case Caption::TitleLabel: return QStringLiteral("Заголовок теста");
+    case Caption::PagesLabel: return QStringLiteral("Страницы теста");
+    case Caption::QuestionLabel: return QStringLiteral("Текст вопроса");
+    case Caption::KeyRadio: return QStringLiteral("правильный ответ");
+    case Caption::ConfirmButton: return QStringLiteral("Верно");
+    case Caption::SaveAnyway: return QStringLiteral("Сохранить так");
+    case Caption::Cancel: return QStringLiteral("Отмена");
+    case Caption::Replace: return QStringLiteral("Заменить");
+    case Caption::Save: return QStringLiteral("Сохранить");
+    case Caption::DontSave: return QStringLiteral("Не сохранять");
+    case Caption::GoBack: return QStringLiteral("Выбрать другое имя");
+    case Caption::QuestionTitle: return QStringLiteral("Редактор теста");
+    case Caption::OpenDialogTitle: return QStringLiteral("Открыть файл теста");
+    case Caption::SaveDialogTitle: return QStringLiteral("Сохранить тест");
+    case Caption::DialogFilter: return QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)");
+    case Caption::NoFileYet: return QStringLiteral("Тест ещё не сохранён.");
+    case Caption::PreviewLabel: return QStringLiteral("Так страницу увидит ученик");
+    }
+    Q_UNREACHABLE();
+}
+
+QString windowTitle(const QString &path)
+{
+    return QStringLiteral("Редактор теста — %1[*]")
+        .arg(path.isEmpty() ? QStringLiteral("новый тест") : QFileInfo(path).fileName());
+}
+
+QString pageName(int page, bool marked)
+{
+    const QString name = page == 0 ? QStringLiteral("Заголовок") : QStringLiteral("Вопрос %1").arg(page);
+    return marked ? name + QStringLiteral(" — проверьте") : name;
+}
+
+QString optionLabel(int option)
+{
+    return QStringLiteral("Вариант %1").arg(option);
+}
+
+QString keyRadioName(int option)
+{
+    return QStringLiteral("Вариант %1 — правильный ответ").arg(option);
+}
+
+QString findingNote(const QString &sentence)
+{
+    return QStringLiteral("В файле: ") + sentence;
+}
+
+QString meantNote(const Meant &meant)
+{
+    if (!meant.readAtAll)
+        return QStringLiteral("Проверьте: в файле этого пункта нет, здесь то, что, видимо, имелось в виду. "
+                              "Исправьте или нажмите «Верно».");
+    return QStringLiteral("Проверьте: в файле прочитано «%1», здесь то, что, видимо, имелось в виду. "
+                          "Исправьте или нажмите «Верно».").arg(shown(meant.read));
+}
+
+QString cutNote()
+{
+    return QStringLiteral("Текст не помещается на экране ученика даже самым мелким шрифтом и будет обрезан. Сократите его.");
+}
+
+QString noKeyNote()
+{
+    return QStringLiteral("Правильный ответ не выбран: за этот вопрос балл не получит никто.");
+}
+
+QString previewCaption(int page, const std::vector<int> &cutParts)
+{
+    if (cutParts.empty())
+        return QString();
+    QStringList items;
+    for (const int part : cutParts)
+        items << Checker::itemName(page, part);
+    return QStringLiteral("Обрезано на экране: %1.").arg(listed(items));
+}
+
+QString fileLine(const QString &path, const Written *written)
+{
+    if (path.isEmpty())
+        return caption(Caption::NoFileYet);
+    QString line = Checker::fileCaption(path);
+    if (!written)
+        return line;
+    if (written->encoding == TextDecoder::Encoding::Windows1251)
+        return line + QStringLiteral(". Сохранён в кодировке Windows-1251 с концами строк Windows: его прочтёт любая "
+                                     "версия программы тестирования и Блокнот.");
+    if (written->outside1251.isEmpty())
+        return line + QStringLiteral(". Сохранён в кодировке UTF-8 с меткой порядка байтов: в кодировке Windows-1251 "
+                                     "программа приняла бы эти тексты за другую кодировку.");
+    QStringList characters;
+    for (const QChar c : written->outside1251)
+        characters << QString(c);
+    return line + QStringLiteral(". Сохранён в кодировке UTF-8 с меткой порядка байтов, потому что %1 нет в "
+                                 "кодировке Windows-1251. Его тоже прочтут программа тестирования и Блокнот.")
+        .arg(characters.size() == 1 ? QStringLiteral("знака ") + quoted(characters)
+                                    : QStringLiteral("знаков ") + quoted(characters));
+}
+
+QString savedMessage(const QString &path, const QString &backup)
+{
+    if (backup.isEmpty())
+        return QStringLiteral("Тест сохранён.");
+    return QStringLiteral("Тест сохранён. Прежний файл %1 сохранён рядом как «%2».")
+        .arg(QStringLiteral("«%1»").arg(QFileInfo(path).fileName()), QFileInfo(backup).fileName());
+}
+
+QString saveFailedMessage(const QString &path, const QString &error)
+{
+    return QStringLiteral("Не удалось сохранить файл %1: %2. Тест в окне цел; сохраните его в другую папку.")
+        .arg(QDir::toNativeSeparators(path), error);
+}
+
+QString openedNotes(const QStringList &fileWide)
+{
+    if (fileWide.isEmpty())
+        return QString();
+    return QStringLiteral("В открытом файле: %1 При сохранении редактор запишет файл правильно.")
+        .arg(fileWide.join(u' '));
+}
+
+QString changesQuestion(const std::vector<Change> &changes)
+{
+    QStringList said;
+    for (const Change &c : changes)
+        said << QStringLiteral("• %1: набрано «%2», программа прочтёт «%3» — %4.")
+                    .arg(Checker::itemName(c.question, c.part), shown(c.typed), shown(c.written), why(c.kind));
+    return QStringLiteral("Не всё получится записать так, как набрано:\n\n%1\n\nСохранить так?").arg(said.join(u'\n'));
+}
+
+QString noKeyQuestion(const std::vector<int> &questions)
+{
+    QStringList numbers;
+    for (const int q : questions)
+        numbers << QString::number(q);
+    return QStringLiteral("Не выбран правильный ответ %1 %2: за %3 балл не получит никто. Сохранить так?")
+        .arg(questions.size() == 1 ? QStringLiteral("в вопросе") : QStringLiteral("в вопросах"), listed(numbers),
+             questions.size() == 1 ? QStringLiteral("него") : QStringLiteral("них"));
+}
+
+QString replaceQuestion(const QString &path, const QString &backup)
+{
+    return QStringLiteral("Файл %1 уже есть. Заменить его этим тестом? Прежний файл останется рядом как «%2».")
+        .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName());
+}
+
+QString changedOnDiskQuestion(const QString &path, const QString &backup)
+{
+    return QStringLiteral("Файл %1 изменили в другой программе после того, как он был открыт или сохранён здесь. "
+                          "Заменить его этим тестом? Файл в нынешнем виде останется рядом как «%2».")
+        .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName());
+}
+
+QString otherNameQuestion(const QString &name)
+{
+    return QStringLiteral("Программа тестирования читает только файл «%1» в своей папке. Файл «%2» она не откроет, "
+                          "пока его не переименуют. Сохранить под именем «%2»?")
+        .arg(TestFile::fileName, name);
+}
+
+QString unsavedQuestion()
+{
+    return QStringLiteral("Сохранить изменения?");
+}
+
+QString backupName(const QString &base)
+{
+    return QStringLiteral("%1 (резервная копия).txt").arg(base);
+}
+
+} // namespace Editor
