@@ -69,7 +69,9 @@ def read_link(path):
     for bit, key in ((0x4, "name"), (0x8, "relative"), (0x10, "folder"), (0x20, "arguments"), (0x40, "icon")):
         if flags & bit:
             count = struct.unpack_from("<H", data, at)[0]
-            strings[key] = data[at + 2:at + 2 + count * width].decode("utf-16-le" if width == 2 else "ascii")
+            # Wine's shell counts the zero that ends each string, which the format leaves out.
+            text = data[at + 2:at + 2 + count * width].decode("utf-16-le" if width == 2 else "ascii")
+            strings[key] = text.removesuffix("\0")
             at += 2 + count * width
     return {"target": target, "folder": strings.get("folder", ""), "arguments": strings.get("arguments", "")}
 
