@@ -78,6 +78,31 @@ xvfb-run -a sh -c '/usr/bin/testcheck-window "$0" & window=$! shown=1
         sleep 0.1
     done
     kill $window; exit $shown' "$source/examples/тестирование.txt" || fail "testcheck-window shows no window"
+
+# The editor is offered for text files too and opens on the one chosen, started
+# as the desktop starts it, from its entry.
+editor_entry=/usr/share/applications/testcheck-editor.desktop
+desktop-file-validate "$editor_entry"
+grep -qx 'MimeType=text/plain;' "$editor_entry"
+grep -qx 'Exec=testcheck-window --edit %f' "$editor_entry"
+mkdir "$work/lesson"
+cp "$source/examples/тестирование.txt" "$work/lesson/"
+dbus-run-session -- xvfb-run -a sh -c 'gio launch "$0" "$1" || exit 1
+    shown=1
+    for i in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "^Редактор теста" 2>/dev/null | head -n 1)
+        if [ -n "$window" ]; then shown=0; kill "$(xdotool getwindowpid "$window")"; break; fi
+        sleep 0.1
+    done
+    exit $shown' "$editor_entry" "$work/lesson/тестирование.txt" || fail "the editor's entry shows no window «Редактор теста»"
+# Offered for text files, not made their default: the package names no default
+# application, so the one a desktop or a user has named stays. (Where nothing
+# names one at all, GLib takes the first entry offered, by name.)
+grep -q 'mimeapps\.list$' <<<"$(dpkg -L testirovanie)" && fail "the package names default applications"
+mkdir "$work/home"
+apps=$(HOME=$work/home XDG_CONFIG_HOME=$work/home XDG_DATA_HOME=$work/home gio mime text/plain)
+sed -n '/^Registered applications:/,/^[^[:space:]]/p' <<<"$apps" | grep -qx $'\ttestcheck-editor.desktop' \
+    || fail "the editor is not offered for text files: $apps"
 for size in 16 32; do
     file "/usr/share/icons/hicolor/${size}x${size}/apps/testirovanie.png" | grep -q "$size x $size"
 done

@@ -10,6 +10,7 @@ usage: wine_installer.py INSTALLER.exe EXAMPLE_TEST_FILE
 Needs WINEPREFIX and DISPLAY, as scripts/windows sets them.
 """
 import os
+import struct
 import subprocess
 import sys
 import time
@@ -19,9 +20,12 @@ import e2e
 PREFIX = os.environ["WINEPREFIX"]
 DRIVE_C = os.path.join(PREFIX, "drive_c")
 INSTALLED = os.path.join(DRIVE_C, "Program Files", "Testirovanie")
+INSTALLED_WINDOWS = "C:\\Program Files\\Testirovanie"
 TESTS = os.path.join(DRIVE_C, "users", "Public", "Documents", "Тестирование")
 TESTS_WINDOWS = "C:\\users\\Public\\Documents\\Тестирование"
 MENU = os.path.join(DRIVE_C, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Тестирование")
+ENTRIES = ("Тестирование.lnk", "Проверка теста.lnk", "Редактор теста.lnk", "Папка с тестом.lnk", "Памятка учителю.lnk",
+           "Uninstall.lnk")
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
 
@@ -38,6 +42,40 @@ def registered():
     return b"testirovanie" in out.lower()
 
 
+def read_link(path):
+    """What a Windows shortcut (.lnk) starts: its target, working folder and arguments."""
+    data = open(path, "rb").read()
+
+    def ended(at, width):  # a string ended by a zero character
+        end = at
+        while data[end:end + width] != bytes(width):
+            end += width
+        return data[at:end]
+
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    at = 0x4C
+    if flags & 0x1:  # the target as a list of shell items
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    target = ""
+    if flags & 0x2:  # where the target is: its local path, in the ANSI code page and perhaps in UTF-16 too
+        size, header_size, _, _, base_at = struct.unpack_from("<5I", data, at)
+        if header_size >= 0x24:
+            target = ended(at + struct.unpack_from("<I", data, at + 0x1C)[0], 2).decode("utf-16-le")
+        else:
+            target = ended(at + base_at, 1).decode("ascii")  # ASCII in this installer's paths
+        at += size
+    strings = {}
+    width = 2 if flags & 0x80 else 1
+    for bit, key in ((0x4, "name"), (0x8, "relative"), (0x10, "folder"), (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = struct.unpack_from("<H", data, at)[0]
+            # Wine's shell counts the zero that ends each string, which the format leaves out.
+            text = data[at + 2:at + 2 + count * width].decode("utf-16-le" if width == 2 else "ascii")
+            strings[key] = text.removesuffix("\0")
+            at += 2 + count * width
+    return {"target": target, "folder": strings.get("folder", ""), "arguments": strings.get("arguments", "")}
+
+
 def install(installer):
     status = wine(installer, "/S")
     if status != 0:
@@ -47,13 +85,18 @@ def install(installer):
                  os.path.join("licenses", "Qt", "LGPL-3.0-only.txt"), "Uninstall.exe"):
         if not os.path.isfile(os.path.join(INSTALLED, name)):
             e2e.fail("not installed: " + name)
-    for name in ("Тестирование.lnk", "Проверка теста.lnk", "Папка с тестом.lnk", "Памятка учителю.lnk", "Uninstall.lnk"):
+    for name in ENTRIES:
         if not os.path.isfile(os.path.join(MENU, name)):
             e2e.fail("no Start-menu entry " + name)
-    # The entry starts the program in the shared test folder, not in Program Files.
-    link = open(os.path.join(MENU, "Тестирование.lnk"), "rb").read()
-    if TESTS_WINDOWS.encode("utf-16-le") not in link and TESTS_WINDOWS.encode("mbcs", "ignore") not in link:
-        e2e.fail("the Start-menu entry does not start the program in " + TESTS_WINDOWS)
+    # The quiz's and the editor's entries start them in the shared test folder, not in Program Files,
+    # and the editor's opens the test there.
+    for name, program, arguments in (("Тестирование.lnk", "testirovanie.exe", ""),
+                                     ("Редактор теста.lnk", "testcheck-window.exe",
+                                      '--edit "%s\\%s"' % (TESTS_WINDOWS, e2e.NAME))):
+        wanted = {"target": INSTALLED_WINDOWS + "\\" + program, "folder": TESTS_WINDOWS, "arguments": arguments}
+        link = read_link(os.path.join(MENU, name))
+        if {key: value.lower() for key, value in link.items()} != {key: value.lower() for key, value in wanted.items()}:
+            e2e.fail("the Start-menu entry %s is %s, not %s" % (name, link, wanted))
     if not registered():
         e2e.fail("the program is not in the list of installed programs")
 
@@ -64,7 +107,12 @@ def uninstall():
     if status != 0:
         e2e.fail("the uninstaller ended with status %d" % status)
     wait_until("the program folder to go", lambda: not os.path.exists(INSTALLED))
-    wait_until("the Start-menu entries to go", lambda: not os.path.exists(MENU))
+    # The uninstaller removes the menu folder only once it is empty: name what it left there.
+    deadline = time.monotonic() + 60
+    while os.path.exists(MENU) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if os.path.exists(MENU):
+        e2e.fail("the uninstaller left Start-menu entries: %s" % os.listdir(MENU))
     if registered():
         e2e.fail("the program is still in the list of installed programs")
 
