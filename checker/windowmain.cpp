@@ -3,7 +3,7 @@
 // the test file in the current folder, or waits for one to be opened or
 // dropped. With --edit it starts with «Редактор теста» instead, on the file it
 // is given, or the test file in the current folder, or a new test to be saved
-// there. The checker's «Изменить в редакторе» opens its file in an editor.
+// in the folder of the file named, or in the current one. The checker's «Изменить в редакторе» opens its file in an editor.
 #include "checkwindow.h"
 #include "editorwindow.h"
 #include "form1.h"
@@ -35,10 +35,13 @@ int main(int argc, char *argv[])
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("--edit")) {
         arguments.removeFirst();
         EditorWindow *editor = newEditor();
-        if (!arguments.isEmpty())
-            editor->open(arguments[0]);
-        else if (QFileInfo::exists(TestFile::fileName))
-            editor->open(TestFile::fileName);
+        // A file named but not there (the Start menu's entry names the shared folder's) is
+        // a new test to be saved in its folder.
+        const QString path = arguments.isEmpty() ? TestFile::fileName : arguments[0];
+        if (QFileInfo::exists(path))
+            editor->open(path);
+        else if (!arguments.isEmpty())
+            editor->startNew(QFileInfo(path).absolutePath());
         editor->show();
         return app.exec();
     }
