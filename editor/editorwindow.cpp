@@ -131,6 +131,10 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_message = wrapped();
     m_message->hide();
     layout->addWidget(m_message);
+    m_confirmAll = new QPushButton(Editor::caption(Editor::Caption::ConfirmAllButton));
+    m_confirmAll->hide();
+    connect(m_confirmAll, &QPushButton::clicked, this, [this] { guarded([&] { confirmAll(); }); });
+    layout->addWidget(m_confirmAll, 0, Qt::AlignLeft);
 
     auto *body = new QHBoxLayout;
     layout->addLayout(body, 1);
@@ -605,6 +609,13 @@ void EditorWindow::confirm(int part)
     updatePages();
 }
 
+void EditorWindow::confirmAll()
+{
+    std::erase_if(m_notes, [](const auto &note) { return note.second.confirm; });
+    updateNotes();
+    updatePages();
+}
+
 void EditorWindow::updateNotes()
 {
     const QList<int> cut = m_cut.count(m_page) ? m_cut.at(m_page) : QList<int>();
@@ -653,6 +664,8 @@ void EditorWindow::updatePages()
 {
     for (int page = 0; page <= questionCount; ++page)
         m_pages->item(page)->setText(Editor::pageName(page, pageMarked(page)));
+    m_confirmAll->setVisible(std::count_if(m_notes.begin(), m_notes.end(),
+                                           [](const auto &note) { return note.second.confirm; }) > 1);
 }
 
 void EditorWindow::updateTitle()

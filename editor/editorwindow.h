@@ -102,6 +102,7 @@ private:
     void keyChosen(int option);
     void showKey();
     void confirm(int part);
+    void confirmAll();
     void updateNotes();
     void updatePages();
     void updateTitle();
@@ -121,6 +122,7 @@ private:
 
     QLabel *m_file = nullptr;
     QLabel *m_message = nullptr;
+    QPushButton *m_confirmAll = nullptr; // for a file read out of step, where every later field is to confirm
     QListWidget *m_pages = nullptr;
     QStackedWidget *m_form = nullptr;
     QLineEdit *m_title = nullptr;

@@ -48,6 +48,7 @@ QString caption(Caption which)
     case Caption::QuestionLabel: return QStringLiteral("Текст вопроса");
     case Caption::KeyRadio: return QStringLiteral("правильный ответ");
     case Caption::ConfirmButton: return QStringLiteral("Верно");
+    case Caption::ConfirmAllButton: return QStringLiteral("Верно везде, где «проверьте»");
     case Caption::SaveAnyway: return QStringLiteral("Сохранить так");
     case Caption::Cancel: return QStringLiteral("Отмена");
     case Caption::Replace: return QStringLiteral("Заменить");

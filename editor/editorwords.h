@@ -16,7 +16,7 @@ namespace Editor {
 
 enum class Caption {
     NewButton, OpenButton, SaveButton, SaveAsButton,
-    TitleLabel, PagesLabel, QuestionLabel, KeyRadio, ConfirmButton,
+    TitleLabel, PagesLabel, QuestionLabel, KeyRadio, ConfirmButton, ConfirmAllButton,
     SaveAnyway, Cancel, Replace, Save, DontSave, GoBack,
     QuestionTitle, OpenDialogTitle, SaveDialogTitle, DialogFilter,
     NoFileYet, PreviewLabel,

@@ -431,6 +431,14 @@ void TestEditorWindow::meantFieldsAreConfirmedOrEdited()
     QTest::mouseClick(confirm, Qt::LeftButton);
     QVERIFY(!title->accessibleDescription().contains(u"Проверьте"_s));
     QVERIFY(confirm->isHidden());
+    // Read out of step, every later field is to confirm too: one press confirms them all.
+    QPushButton *all = button(window, u"Верно везде, где «проверьте»"_s);
+    QVERIFY(all && all->isVisibleTo(&window));
+    QVERIFY(pages(window)->item(10)->text().contains(u"проверьте"_s));
+    QTest::mouseClick(all, Qt::LeftButton);
+    for (int page = 0; page < pages(window)->count(); ++page)
+        QVERIFY2(!pages(window)->item(page)->text().contains(u"проверьте"_s), qPrintable(pages(window)->item(page)->text()));
+    QVERIFY(all->isHidden());
 
     QStringList keyed = quizLines(keys());
     keyed[12] = u"2."_s; // question 2's key
