@@ -423,7 +423,7 @@ private:
             return QString(rare[below(rare.size())]);
         }
         // What Windows-1251 lacks: emoji, CJK, Greek, a byte-order mark, Kazakh and Tatar letters.
-        static const QStringList lacking{u"😀"_s, u"🎓"_s, u"漢"_s, u"字"_s, u"λ"_s, u"\uFEFF"_s, u"Ә"_s, u"ә"_s,
+        static const QStringList lacking{u"😀"_s, u"😁"_s, u"🎓"_s, u"🟓"_s, u"漢"_s, u"字"_s, u"λ"_s, u"\uFEFF"_s, u"Ә"_s, u"ә"_s,
                                          u"Ң"_s, u"Һ"_s, u"ü"_s, u"\u2028x"_s};
         return lacking[below(lacking.size())];
     }
@@ -640,6 +640,9 @@ INSTANTIATE_TEST_SUITE_P(Writer, HardCases, testing::Values(
              }),
              {{title, u"Тест Ә € № ё"_s}, {{1, Part::Text}, u"漢字 😀 Ә"_s}, {{5, Part::Option3}, u"😀🎓"_s}}, {},
              utf8, u"Ә漢字😀🎓"_s},
+    // Each character once, though two of them share the first or the second half of their surrogate pair.
+    HardCase{"CharactersOutsideWindows1251SharingHalves", with([](Editor::Test &t) { t.questions[0].text = u"😀😁🎓🟓😀"_s; }),
+             {{{1, Part::Text}, u"😀😁🎓🟓😀"_s}}, {}, utf8, u"😀😁🎓🟓"_s},
     HardCase{"TextTooLong", with([](Editor::Test &t) { t.questions[0].text = QString(5000, u'ж'); }),
              {{{1, Part::Text}, QString(TestFile::longestKept, u'ж')}}, {{1, Part::Text, ChangeKind::TooLong}}},
     // Cut, the title ends in blanks: quoted, so that they stay.
