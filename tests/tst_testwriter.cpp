@@ -188,7 +188,8 @@ std::optional<QString> fileText(const Editor::Written &written, std::string &fau
         fault = "UTF-8 without a byte-order mark";
         return std::nullopt;
     }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // The mark is off already: a U+FEFF the title starts with is a character.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString text = decoder.decode(QByteArrayView(written.bytes).sliced(3));
     if (decoder.hasError()) {
         fault = "broken UTF-8";
@@ -640,6 +641,9 @@ INSTANTIATE_TEST_SUITE_P(Writer, HardCases, testing::Values(
              }),
              {{title, u"Тест Ә € № ё"_s}, {{1, Part::Text}, u"漢字 😀 Ә"_s}, {{5, Part::Option3}, u"😀🎓"_s}}, {},
              utf8, u"Ә漢字😀🎓"_s},
+    // After the file's own mark, a U+FEFF that starts the title is the title's.
+    HardCase{"TitleStartingWithAByteOrderMark", with([](Editor::Test &t) { t.title = u"\uFEFFТест"_s; }),
+             {{title, u"\uFEFFТест"_s}}, {}, utf8, u"\uFEFF"_s},
     // Each character once, though two of them share the first or the second half of their surrogate pair.
     HardCase{"CharactersOutsideWindows1251SharingHalves", with([](Editor::Test &t) { t.questions[0].text = u"😀😁🎓🟓😀"_s; }),
              {{{1, Part::Text}, u"😀😁🎓🟓😀"_s}}, {}, utf8, u"😀😁🎓🟓"_s},
