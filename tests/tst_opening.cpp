@@ -35,12 +35,6 @@ const std::map<std::string, std::string> needTheTeacher = {
     {"OptionExtra", "question 4 has a line too many: which of them is not meant only the teacher knows"},
     {"StrayLineBetweenQuestions", "a line too many between two keys: which of those lines is not meant only the "
                                   "teacher knows"},
-    {"KeyLineMissing", "question 4 has no key line: the checker says where it belongs but mends nothing without the "
-                       "teacher's digit, so the form holds every later item a line early (an empty key there, left "
-                       "unchosen for the teacher, would put them in step)"},
-    {"RightOptionsStarredInFiveQuestionsNoKeys", "no key lines, and only five questions starred: the checker says where "
-                                                 "each key belongs but mends none, so the form holds the quiz's reading out "
-                                                 "of step (the five starred keys and five left unchosen would put it in step)"},
     {"TitleBlank", "the title is blank: its words are the teacher's"},
     {"TitleForgotten", "the file starts with question 1: the title's words are the teacher's, and until they are typed "
                        "every item is read one place early"},
