@@ -358,10 +358,9 @@ public:
         return test;
     }
 
-    bool outside() const { return m_outside; }
-
 private:
-    int below(size_t n) { return int(std::uniform_int_distribution<size_t>(0, n - 1)(m_random)); }
+    // Not a std::uniform_int_distribution, whose numbers differ between standard libraries: a seed gives the same test everywhere.
+    int below(size_t n) { return int(m_random() % n); }
     bool chance(int percent) { return below(100) < percent; }
 
     QString text(bool field)
@@ -449,7 +448,7 @@ TEST_P(RandomTests, ReadBackAsTypedOrAsTheChangesSay)
         const Editor::Test test = Typist(seed).test();
         const Editor::Written written = Editor::write(test);
         const std::string fault = roundTripFault(test, written, path);
-        ASSERT_EQ(fault, "") << "Typist(" << seed << ").test():\n" << described(test);
+        ASSERT_TRUE(fault.empty()) << fault << "Typist(" << seed << ").test():\n" << described(test);
         ++seen[written.encoding == TextDecoder::Encoding::Windows1251 ? "Windows-1251"
                : written.outside1251.isEmpty()                         ? "UTF-8 for the bytes"
                                                                        : "UTF-8 for the characters"];
@@ -532,7 +531,8 @@ TEST_P(HardCases, ReadBackAsExpected)
     const Editor::Written written = Editor::write(test);
     FixtureDir dir;
     const QString path = dir.path() + u"/тестирование.txt"_s;
-    ASSERT_EQ(roundTripFault(test, written, path), "") << described(test);
+    const std::string fault = roundTripFault(test, written, path);
+    ASSERT_TRUE(fault.empty()) << fault << described(test);
 
     TestFile file;
     file.Open(path);
