@@ -2,6 +2,7 @@
 #include "testwriter.h"
 
 #include "checker.h"
+#include "failure.h"
 #include "testlayout.h"
 #include "wording.h"
 
@@ -159,5 +160,13 @@ TEST_P(TeachersFilesInTheEditor, SaveAsMeant)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, TeachersFilesInTheEditor, testing::ValuesIn(teachersFiles()), CaseName());
+
+TEST(Opening, FailsAsTheQuizDoesOnAFileItCannotRead)
+{
+    FixtureDir dir;
+    EXPECT_THROW(Editor::open(u"тестирование.txt"_s), Failure);
+    QDir().mkdir(u"папка.txt"_s);
+    EXPECT_THROW(Editor::open(u"папка.txt"_s), Failure);
+}
 
 } // namespace
