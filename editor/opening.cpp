@@ -9,21 +9,43 @@ namespace Editor {
 
 namespace {
 
-// The file read as it would be with every mend the checker can make without
-// the teacher's words: what the teacher meant, as far as the checker can tell.
+// The mends the checker makes without the teacher's words, and an empty key
+// line where a question has none: its digit is the teacher's to choose, but
+// every item after it is then read in its place.
+std::vector<Checker::Edit> meantEdits(const Checker::Report &report)
+{
+    std::vector<Checker::Edit> edits = Checker::mends(report);
+    for (const Checker::Finding &f : report.findings) {
+        if (f.kind == Checker::Finding::Kind::MissingKey && f.edits.empty())
+            edits.push_back({Checker::Edit::Action::Insert, f.line, QString()});
+    }
+    return edits;
+}
+
+// The file read as it would be with those mends made: what the teacher meant,
+// as far as the checker can tell. One round of mends can show the next: keys
+// put in where the right options were starred leave each question without a
+// star a missing key of its own.
 Checker::Report meantReading(const QString &path, const Checker::Report &report)
 {
-    const std::vector<Checker::Edit> edits = Checker::mends(report);
-    if (edits.empty())
-        return report;
-    const Checker::EditorText text = Checker::editorText(path);
-    if (!text.whole)
-        return report;
-    const QByteArray mended = Checker::mendedText(text.lines, edits);
-    QTemporaryFile file;
-    if (!file.open() || file.write(mended) != mended.size() || !file.flush())
-        return report;
-    return Checker::check(file.fileName());
+    constexpr int rounds = 2;
+    QTemporaryFile files[rounds];
+    QString current = path;
+    Checker::Report reading = report;
+    for (QTemporaryFile &file : files) {
+        const std::vector<Checker::Edit> edits = meantEdits(reading);
+        if (edits.empty())
+            break;
+        const Checker::EditorText text = Checker::editorText(current);
+        if (!text.whole)
+            break;
+        const QByteArray mended = Checker::mendedText(text.lines, edits);
+        if (!file.open() || file.write(mended) != mended.size() || !file.flush())
+            break;
+        current = file.fileName();
+        reading = Checker::check(current);
+    }
+    return reading;
 }
 
 } // namespace

@@ -115,14 +115,18 @@ Written write(const Test &test)
     const QHash<char16_t, char> &bytes = windows1251Bytes();
     QByteArray encoded;
     encoded.reserve(text.size());
-    for (const QChar c : std::as_const(text)) {
-        const auto byte = bytes.constFind(c.unicode());
-        if (byte == bytes.cend()) {
-            if (!result.outside1251.contains(c))
-                result.outside1251 += c;
-        } else {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto byte = bytes.constFind(text[i].unicode());
+        if (byte != bytes.cend()) {
             encoded += *byte;
+            continue;
         }
+        // An emoji is two code units, and two emoji can share one of them: named whole, or a half goes missing.
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QStringView character = QStringView(text).sliced(i, pair ? 2 : 1);
+        if (!result.outside1251.contains(character))
+            result.outside1251 += character;
+        i += pair;
     }
     // Without a byte-order mark the quiz guesses the encoding from the first
     // block: Windows-1251 letters can look like a mark («яю», «п»ї») or like

@@ -1,0 +1,172 @@
+#include "opening.h"
+#include "testwriter.h"
+
+#include "checker.h"
+#include "failure.h"
+#include "testlayout.h"
+#include "wording.h"
+
+#include "qstringprint.h"
+#include "casename.h"
+#include "fixturedir.h"
+#include "teachersfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = Checker::Finding::Kind;
+
+// The rows whose test only the teacher can finish in the editor, and why
+// opening cannot tell what they meant. Each must still fall short when
+// opened, so that a row opening learns to mend is taken off this list.
+const std::map<std::string, std::string> needTheTeacher = {
+    {"OptionMissing", "an option line is missing: its words are the teacher's, and until they are typed every later "
+                      "item is read a line early"},
+    {"OptionMissingAndALaterCommaPutsItBackInStep", "an option line is missing: its words are the teacher's"},
+    {"TwoOptionsMissing", "two option lines are missing: their words are the teacher's"},
+    {"OptionExtra", "question 4 has a line too many: which of them is not meant only the teacher knows"},
+    {"StrayLineBetweenQuestions", "a line too many between two keys: which of those lines is not meant only the "
+                                  "teacher knows"},
+    {"TitleBlank", "the title is blank: its words are the teacher's"},
+    {"TitleForgotten", "the file starts with question 1: the title's words are the teacher's, and until they are typed "
+                       "every item is read one place early"},
+    {"OptionBlank", "an option is blank: its words are the teacher's"},
+    {"RightOptionBlank", "the right option is blank: its words are the teacher's"},
+    {"EndsBeforeAKey", "the file ends at question 5: the rest is the teacher's to write"},
+    {"EndsInsideOptions", "the file ends in question 3: the rest is the teacher's to write"},
+    {"EmptyAfterTitle", "the file is the title alone: the questions are the teacher's to write"},
+    {"EmptyFile", "the file is empty: the test is the teacher's to write"},
+    {"TextCutEvenAtTheSmallestSize", "a question too long for the screen: the quiz reads it whole, so there is nothing "
+                                     "to mark, and only the teacher can shorten it"},
+};
+
+struct Field
+{
+    int question;
+    int part;
+    auto operator<=>(const Field &) const = default;
+};
+
+std::string named(Field field)
+{
+    return "item " + std::to_string(field.question) + '.' + std::to_string(field.part);
+}
+
+std::map<Field, QString> itemsOf(const Checker::Report &report)
+{
+    std::map<Field, QString> items;
+    for (const Checker::Item &item : report.items)
+        items[{item.question, item.part}] = item.value;
+    return items;
+}
+
+Checker::Report checkedBytes(const QByteArray &bytes)
+{
+    FixtureDir dir(bytes);
+    return Checker::check(u"тестирование.txt"_s);
+}
+
+class TeachersFilesInTheEditor : public testing::TestWithParam<TeacherFile>
+{
+};
+
+// The teacher opens the file in the editor, chooses the keys it left unchosen
+// as they meant them, keeps what it marks as meant, and saves: the file then
+// checks clean, a pupil who knows the answers gets 10, and every field the quiz
+// read otherwise than meant was marked for the teacher to see.
+TEST_P(TeachersFilesInTheEditor, SaveAsMeant)
+{
+    const TeacherFile &c = GetParam();
+    const Checker::Report meant = checkedBytes(saved(c.meant()));
+    ASSERT_TRUE(meant.complete());
+    const std::map<Field, QString> meantItems = itemsOf(meant);
+
+    FixtureDir dir(saved(c.written()));
+    const Checker::Report asWritten = Checker::check(u"тестирование.txt"_s);
+    const std::map<Field, QString> readItems = itemsOf(asWritten);
+    const Editor::Opened opened = Editor::open(u"тестирование.txt"_s);
+    std::ostringstream faults;
+
+    // The report is the checker's on the file as it is.
+    std::vector<std::pair<Kind, qint64>> found, reported;
+    for (const Checker::Finding &f : asWritten.findings)
+        found.emplace_back(f.kind, f.line);
+    for (const Checker::Finding &f : opened.report.findings)
+        reported.emplace_back(f.kind, f.line);
+    EXPECT_EQ(reported, found);
+    EXPECT_EQ(itemsOf(opened.report), readItems);
+
+    // Each mark tells what the quiz reads there now, and the form holds something else.
+    std::set<Field> marked;
+    for (const Editor::Meant &m : opened.meant) {
+        const Field field{m.question, m.part};
+        EXPECT_TRUE(marked.insert(field).second) << named(field) << " marked twice";
+        const auto read = readItems.find(field);
+        EXPECT_EQ(m.readAtAll, read != readItems.end()) << named(field);
+        EXPECT_EQ(m.read, read != readItems.end() ? read->second : QString()) << named(field);
+        EXPECT_TRUE(!m.readAtAll || opened.test.text(m.question, m.part) != m.read)
+            << named(field) << " marked, yet the form holds what the quiz reads: " << m.read.toStdString();
+    }
+
+    // Every field read otherwise than meant is marked, but a key left unchosen: the form shows that itself.
+    Editor::Test test = opened.test;
+    for (const auto &[field, value] : meantItems) {
+        const auto read = readItems.find(field);
+        const bool unchosenKey = field.part == TestLayout::Key && test.questions[field.question - 1].key == 0;
+        if ((read == readItems.end() || read->second != value) && !marked.contains(field) && !unchosenKey)
+            faults << named(field) << " is read as «" << (read == readItems.end() ? "nothing" : read->second.toStdString())
+                   << "», meant «" << value.toStdString() << "», and not marked\n";
+        if (unchosenKey)
+            test.questions[field.question - 1].key = TestLayout::keyOption(value).value_or(0);
+    }
+
+    // Saved, it checks clean and scores every answer meant.
+    const Editor::Written written = Editor::write(test);
+    const Checker::Report after = checkedBytes(written.bytes);
+    std::set<Kind> meantNotes;
+    for (const Checker::Finding &f : meant.findings)
+        meantNotes.insert(f.kind);
+    for (const Checker::Finding &f : after.findings) {
+        if (!f.isNote())
+            faults << "a cause at line " << f.line << " (kind " << int(f.kind) << ")\n";
+        else if (!meantNotes.contains(f.kind))
+            faults << "a note at line " << f.line << " (kind " << int(f.kind) << ") the meant file has not\n";
+    }
+    const int score = quizScore(written.bytes, rightAnswers(meant));
+    if (score != 10)
+        faults << "the pupil who knows the answers scores " << score << '\n';
+    const std::map<Field, QString> savedItems = itemsOf(after);
+    for (const auto &[field, value] : meantItems) {
+        const auto read = savedItems.find(field);
+        if (read == savedItems.end() || read->second != value)
+            faults << named(field) << " saved as «" << (read == savedItems.end() ? "nothing" : read->second.toStdString())
+                   << "», meant «" << value.toStdString() << "»\n";
+    }
+
+    const auto teacher = needTheTeacher.find(c.name);
+    if (teacher == needTheTeacher.end())
+        EXPECT_TRUE(faults.str().empty()) << faults.str() << Checker::format(u"сохранённый"_s, after).toStdString();
+    else
+        EXPECT_FALSE(faults.str().empty()) << "opened as meant, though marked as needing the teacher: " << teacher->second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, TeachersFilesInTheEditor, testing::ValuesIn(teachersFiles()), CaseName());
+
+TEST(Opening, FailsAsTheQuizDoesOnAFileItCannotRead)
+{
+    FixtureDir dir;
+    EXPECT_THROW(Editor::open(u"тестирование.txt"_s), Failure);
+    QDir().mkdir(u"папка.txt"_s);
+    EXPECT_THROW(Editor::open(u"папка.txt"_s), Failure);
+}
+
+} // namespace
