@@ -30,6 +30,9 @@ QString why(Change::Kind kind)
         return QStringLiteral("в строке файла не может быть переноса строки, поэтому переносы заменены пробелами");
     case Change::Kind::TooLong:
         return QStringLiteral("программа читает не больше %1 знаков, остальное отброшено").arg(TestFile::longestKept);
+    case Change::Kind::BrokenCharacter:
+        return QStringLiteral("в тексте была половина знака (так бывает после вставки из другой программы), "
+                              "её нельзя записать ни в какой кодировке, поэтому она заменена знаком «\uFFFD»");
     }
     Q_UNREACHABLE();
 }

@@ -70,6 +70,20 @@ QString kept(const QString &text)
     return text.left(length);
 }
 
+// A lone half of a surrogate pair, which no encoding can hold, as the
+// replacement character, which is what the quiz's decoding makes of it.
+QString whole(const QString &text)
+{
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        if (result[i].isHighSurrogate() && i + 1 < result.size() && result[i + 1].isLowSurrogate())
+            ++i;
+        else if (result[i].isSurrogate())
+            result[i] = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
 } // namespace
 
 QString singleLine(const QString &text)
@@ -97,14 +111,17 @@ Written write(const Test &test)
         for (int part = TestLayout::Text; part < parts; ++part) {
             const QString typed = test.text(question, part);
             const QString joined = singleLine(typed);
-            const QString cut = kept(joined);
+            const QString repaired = whole(joined);
+            const QString cut = kept(repaired);
             const auto [line, read] = TestLayout::isField(question, part) ? field(cut) : Placed{cut, cut};
             const auto change = [&](Change::Kind kind) {
                 result.changes.push_back({kind, question, part, typed, read});
             };
             if (joined != typed)
                 change(Change::Kind::LineBreaksJoined);
-            if (cut != joined)
+            if (repaired != joined)
+                change(Change::Kind::BrokenCharacter);
+            if (cut != repaired)
                 change(Change::Kind::TooLong);
             if (read != cut)
                 change(Change::Kind::QuotesAsGuillemets);

@@ -26,6 +26,7 @@ struct Change
         QuotesAsGuillemets, // a field that must be quoted held double quotes: they become « and »
         LineBreaksJoined,   // a text held line breaks: each run of them became one blank
         TooLong,            // longer than the quiz keeps: cut to TestFile::longestKept characters
+        BrokenCharacter,    // half of a character (a lone UTF-16 surrogate), which no encoding holds: written as U+FFFD
     };
     Kind kind;
     int question; // 0 for the title

@@ -163,6 +163,12 @@ std::set<ChangeKind> neededChanges(ItemId item, const QString &text)
     QString kept = Editor::singleLine(text);
     if (kept != text)
         kinds.insert(ChangeKind::LineBreaksJoined);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const bool pair = kept[i].isHighSurrogate() && i + 1 < kept.size() && kept[i + 1].isLowSurrogate();
+        if (!pair && kept[i].isSurrogate())
+            kinds.insert(ChangeKind::BrokenCharacter);
+        i += pair;
+    }
     if (kept.size() > TestFile::longestKept) {
         kinds.insert(ChangeKind::TooLong);
         kept.truncate(TestFile::longestKept);
@@ -659,6 +665,14 @@ INSTANTIATE_TEST_SUITE_P(Writer, HardCases, testing::Values(
              with([](Editor::Test &t) { t.questions[2].options[0] = QString(TestFile::longestKept - 1, u'a') + u"😀b"_s; }),
              {{{3, Part::Option1}, QString(TestFile::longestKept - 1, u'a')}}, {{3, Part::Option1, ChangeKind::TooLong}},
              windows},
+    // Half of a surrogate pair, as text pasted from a broken source may hold: no encoding keeps it.
+    HardCase{"LoneHalvesOfCharacters", with([](Editor::Test &t) {
+                 t.questions[0].text = u"Вопрос "_s + QChar(0xD83D);
+                 t.questions[0].options[1] = QChar(0xDE00) + u" ответ 😀"_s;
+             }),
+             {{{1, Part::Text}, u"Вопрос \uFFFD"_s}, {{1, Part::Option2}, u"\uFFFD ответ 😀"_s}},
+             {{1, Part::Text, ChangeKind::BrokenCharacter}, {1, Part::Option2, ChangeKind::BrokenCharacter}},
+             utf8, u"\uFFFD😀"_s},
     HardCase{"ExactlyAsLongAsKept", with([](Editor::Test &t) { t.title = QString(TestFile::longestKept, u'я'); }),
              {{title, QString(TestFile::longestKept, u'я')}}},
     // No key chosen: an empty key line, that scores nothing and keeps the rest in step.
