@@ -291,13 +291,34 @@ def fail(message):
     raise AssertionError(message)
 
 
-def wait_until(what, condition, timeout):
+def bytes_read(pid):
+    """What the process has read so far, or None once it is gone."""
+    try:
+        with open("/proc/%d/io" % pid) as io:
+            for line in io:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
+
+
+def wait_until(what, condition, timeout, reader=None):
+    """Waits for condition() for timeout seconds, counted afresh whenever the
+    reader process has read more since: a program reading a huge file on a
+    busy machine is slow, not stuck."""
     deadline = time.monotonic() + timeout
+    read = bytes_read(reader) if reader else None
     while time.monotonic() < deadline:
         value = condition()
         if value:
             return value
         time.sleep(0.02)
+        if reader:
+            now = bytes_read(reader)
+            if now is not None and now != read:
+                read = now
+                deadline = time.monotonic() + timeout
     fail("timed out waiting for " + what)
 
 
@@ -309,6 +330,7 @@ class Screen:
         self.x = display.Display(display_name)
         self.root = self.x.screen().root
         self.last_click = None  # the window, the spot and the time of the last click
+        self.reader = None      # the program under test, whose reading counts as progress
 
     def env(self):
         if WINE:  # Qt's Windows platform, drawing through Wine's X11 driver
@@ -318,7 +340,7 @@ class Screen:
         return dict(env, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb")
 
     def wait(self, what, condition):
-        return wait_until(what, condition, self.timeout)
+        return wait_until(what, condition, self.timeout, self.reader)
 
     def title(self, window):
         from Xlib import X
@@ -853,6 +875,7 @@ def run(quiz_path, case, example):
         if memory_allowance is not None and memory_bounded():
             example_peak = take_whole_example(screen, example, os.path.join(top, "example"))
         quiz = subprocess.Popen(command, cwd=workdir, env=env, preexec_fn=limits())
+        screen.reader = quiz.pid
         if presses == LOAD:
             expect_error_message(screen, quiz)
             return 0
