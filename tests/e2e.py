@@ -678,7 +678,7 @@ CASES.update({
 
 # --- the teacher's editor: a test typed with the keyboard alone, saved, then taken ----
 
-EDITED_TITLE = "Тест по информатике, 7 класс"  # a comma: the title must be written in quotes
+EDITED_TITLE = "Тест «Информатика», 7 класс"  # a comma: the title must be written in quotes, which holds «»
 EDITED_KEYS = [1, 2, 3, 4, 4, 3, 2, 1, 2, 3]
 
 
