@@ -46,7 +46,9 @@ QLabel *wrapped(const QString &text = {})
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Not by the keyboard: Tab would stop on it, and a screen reader says nothing there.
+    // The notes reach a screen reader as the descriptions of their fields.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -239,6 +241,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     formScroll->setWidgetResizable(true);
     formScroll->setFrameShape(QFrame::NoFrame);
     formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formScroll->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field, never to the frame around them
     formScroll->setWidget(m_form);
     body->addWidget(formScroll, 1);
 
@@ -551,6 +554,7 @@ void EditorWindow::showPage(int page)
     if (page < 0)
         return;
     m_page = page;
+    m_form->setAccessibleName(Editor::pageName(page, false)); // a screen reader says which page a field is on
     m_loading = true;
     if (page == 0) {
         m_form->setCurrentIndex(0);
