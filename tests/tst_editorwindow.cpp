@@ -406,6 +406,21 @@ void TestEditorWindow::tabGoesAsThePageReads()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(window.test().questions[0].key, 4);
     QCOMPARE(rightOption(window, 3)->isChecked(), false);
+
+    // Round the whole window, Tab stops only where there is something to type or press:
+    // a screen reader says nothing at a note or at the frame around the form.
+    for (int page : {0, 1}) {
+        goToPage(window, page);
+        QWidget *first = QApplication::focusWidget();
+        for (int stop = 0; stop < 30; ++stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *at = QApplication::focusWidget();
+            QVERIFY2(qobject_cast<QLineEdit *>(at) || qobject_cast<QAbstractButton *>(at) || at == pages(window),
+                     at ? at->metaObject()->className() : "nothing");
+            if (at == first)
+                break;
+        }
+    }
 }
 
 // A title a comma cut: the form holds it whole, as meant, for the teacher to confirm;
