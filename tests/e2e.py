@@ -645,11 +645,17 @@ def error_box_after_double_click(screen, example, top, env):
         early = time.monotonic() - seen
         if early < 0.3:  # well within the time the message ignores input
             screen.xdotool("keydown", "Return")
+            # Told by when the press had surely reached the X server: a busy machine can take
+            # longer than the message's half second just to start xdotool.
+            pressed = time.monotonic() - seen
             time.sleep(1.0)  # past that time, while the key repeats
             screen.xdotool("keyup", "Return")
             clicks.wait()
             time.sleep(0.2)  # for the release and the last repeats to arrive
-            if quiz.poll() is not None or not screen.mapped("Ошибка"):
+            if pressed >= 0.3:
+                print("note: Return went down %.2f s after the message; whether holding it closes it is not told"
+                      % pressed)
+            elif quiz.poll() is not None or not screen.mapped("Ошибка"):
                 fail("Return held down as the message appeared closed it")
         else:
             print("note: the keyboard came %.2f s after the message; Return held down is not tried" % early)
