@@ -684,11 +684,20 @@ CASES.update({
 
 # --- the teacher's editor: a test typed with the keyboard alone, saved, then taken ----
 
-EDITED_TITLE = "Тест «Информатика», 7 класс"  # a comma: the title must be written in quotes, which holds «»
 EDITED_KEYS = [1, 2, 3, 4, 4, 3, 2, 1, 2, 3]
 
 
+# What the teacher types. Under Wine, whose keyboard driver takes no letter from
+# the keys this test maps for Cyrillic, in Latin letters: the editor's own
+# tests type Cyrillic there through Qt.
+def edited_title():
+    # A comma: the title must be written in quotes, which can hold «».
+    return "Informatics test, 7th grade" if WINE else "Тест «Информатика», 7 класс"
+
+
 def edited_question(n):
+    if WINE:
+        return "Question %d: which is more, \"%d\" or %d?" % (n, n, n + 1), ["Answer %d.%d" % (n, k) for k in range(1, 5)]
     return "Вопрос %d: что больше, \"%d\" или %d?" % (n, n, n + 1), ["Ответ %d.%d" % (n, k) for k in range(1, 5)]
 
 
@@ -728,7 +737,7 @@ def editor_typed_test(screen, example, top, env):
         return SKIPPED
     workdir = os.path.join(top, "edit")
     os.makedirs(workdir)
-    texts = [EDITED_TITLE] + [t for n in range(1, 11) for t in [edited_question(n)[0]] + edited_question(n)[1]]
+    texts = [edited_title()] + [t for n in range(1, 11) for t in [edited_question(n)[0]] + edited_question(n)[1]]
     undo = cyrillic_keys(screen, texts)
     try:
         edit_and_take(screen, example, top, env, teacher, workdir)
@@ -748,10 +757,10 @@ def edit_and_take(screen, example, top, env, teacher, workdir):
 
     # The first keys can come before the window takes the keyboard: once the
     # caption says the test is changed, the title is typed again over itself.
-    type_text(EDITED_TITLE)
+    type_text(edited_title())
     screen.wait("the editor's caption once typed into", lambda: screen.mapped("Редактор теста — новый тест*"))
     screen.xdotool("key", "ctrl+a")
-    type_text(EDITED_TITLE)
+    type_text(edited_title())
     for n, key in enumerate(EDITED_KEYS, 1):
         screen.xdotool("key", "ctrl+Next")  # the next page, into its question's text
         text, options = edited_question(n)
@@ -772,7 +781,7 @@ def edit_and_take(screen, example, top, env, teacher, workdir):
     screen.wait("the editor's caption after the save", lambda: screen.mapped("Редактор теста — " + NAME))
 
     lines = open(saved, "rb").read().decode("cp1251").split("\r\n")
-    expected = ['"%s"' % EDITED_TITLE]
+    expected = ['"%s"' % edited_title()]
     for n, key in enumerate(EDITED_KEYS, 1):
         text, options = edited_question(n)
         expected += [text] + options + [str(key)]
@@ -798,8 +807,6 @@ def edit_and_take(screen, example, top, env, teacher, workdir):
 
 
 CASES["editor_typed_test"] = (nothing, editor_typed_test, None)
-# Not yet tried under Wine, where the save dialog is Windows' own and the keyboard Wine's.
-LINUX_ONLY += ("editor_typed_test",)
 
 
 def command_for(screen):
