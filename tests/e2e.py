@@ -702,20 +702,26 @@ def edited_question(n):
 
 
 def cyrillic_keys(screen, texts):
-    """Gives each Cyrillic letter of the texts a key of its own, its capital
-    with Shift, on keys the keyboard leaves unused; returns what undoes it.
+    """Gives each Cyrillic letter of the texts, and every other character
+    beyond ASCII in them («», say), a key of its own, a letter's capital with
+    Shift, on keys the keyboard leaves unused; returns what undoes it.
     Without, xdotool maps each letter onto a spare key as it types it, and a
     program that reads the keyboard's map late takes a letter for the next."""
     info = screen.x.display.info
     before = screen.x.get_keyboard_mapping(info.min_keycode, info.max_keycode - info.min_keycode + 1)
     free = [n for n, syms in enumerate(before) if not any(syms)]
-    letters = sorted({c.lower() for text in texts for c in text if "а" <= c.lower() <= "я" or c.lower() == "ё"})
-    if len(letters) > len(free):
-        fail("%d Cyrillic letters to type, only %d keys free" % (len(letters), len(free)))
+    wide = {c for text in texts for c in text if ord(c) > 127}
+    letters = sorted({c.lower() for c in wide if c.isalpha()})
+    others = sorted(c for c in wide if not c.isalpha())
+    # A letter and its capital on one key; two other characters share one.
+    pairs = [(letter, letter.upper()) for letter in letters]
+    pairs += [(others[i], others[i + 1] if i + 1 < len(others) else others[i]) for i in range(0, len(others), 2)]
+    if len(pairs) > len(free):
+        fail("%d keys needed for the characters beyond ASCII, only %d free" % (len(pairs), len(free)))
     after = [list(syms) for syms in before]
-    for letter, n in zip(letters, free):
-        # Unicode keysyms: the letter and its capital, in each group the key has room for.
-        pair = [0x1000000 | ord(letter), 0x1000000 | ord(letter.upper())]
+    for (plain, shifted), n in zip(pairs, free):
+        # Unicode keysyms, in each group the key has room for.
+        pair = [0x1000000 | ord(plain), 0x1000000 | ord(shifted)]
         after[n] = (pair * len(after[n]))[:len(after[n])]
     screen.x.change_keyboard_mapping(info.min_keycode, after)
     screen.x.sync()
