@@ -157,6 +157,16 @@ TEST_P(TeachersFilesInTheEditor, SaveAsMeant)
         EXPECT_TRUE(faults.str().empty()) << faults.str() << Checker::format(u"сохранённый"_s, after).toStdString();
     else
         EXPECT_FALSE(faults.str().empty()) << "opened as meant, though marked as needing the teacher: " << teacher->second;
+
+    // Once the teacher has typed what only they know into the fields, the file saved checks clean too.
+    Editor::Test finished = test;
+    for (const auto &[field, value] : meantItems)
+        finished.setText(field.question, field.part, value);
+    const Editor::Written done = Editor::write(finished);
+    const Checker::Report finishedReport = checkedBytes(done.bytes);
+    EXPECT_EQ(finishedReport.exitStatus(), 0) << Checker::format(u"дописанный"_s, finishedReport).toStdString();
+    EXPECT_EQ(itemsOf(finishedReport), meantItems);
+    EXPECT_EQ(quizScore(done.bytes, rightAnswers(meant)), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, TeachersFilesInTheEditor, testing::ValuesIn(teachersFiles()), CaseName());
