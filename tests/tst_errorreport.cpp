@@ -136,20 +136,30 @@ void TestErrorReport::keyHeldDownDoesNotCloseIt()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     ErrorReport report(std::make_exception_ptr(std::bad_alloc()));
+    quint64 time = 1000; // the events' own clock, in milliseconds
     const auto send = [&](QEvent::Type type, bool repeat) { // to where the box's keys go once it has them
         QKeyEvent event(type, key, modifiers, QString(), repeat);
+        event.setTimestamp(time);
         QApplication::sendEvent(report.focusWidget() ? report.focusWidget() : &report, &event);
     };
     report.open();
     QVERIFY(QTest::qWaitForWindowExposed(&report));
     send(QEvent::KeyPress, false);
     QTRY_VERIFY_WITH_TIMEOUT(report.button(QMessageBox::Ok)->isEnabled(), 5000);
-    for (int n = 0; n < 5; ++n) { // a repeat comes as a release and a press, as X11 sends it
+    for (int n = 0; n < 5; ++n) { // a repeat comes as a release and a press of one time, as X11 sends it
+        time += 40;
         send(QEvent::KeyRelease, true);
         send(QEvent::KeyPress, true);
     }
+    for (int n = 0; n < 3; ++n) { // and so, unmarked, when Qt cannot tell it yet on a busy machine
+        time += 40;
+        send(QEvent::KeyRelease, false);
+        send(QEvent::KeyPress, false);
+    }
+    time += 40;
     send(QEvent::KeyRelease, false);
     QVERIFY(report.isVisible());
+    time += 150;
     send(QEvent::KeyPress, false);
     send(QEvent::KeyRelease, false);
     QVERIFY(!report.isVisible());

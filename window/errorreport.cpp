@@ -39,9 +39,19 @@ QString ErrorReport::messageFor(std::exception_ptr failure)
 bool ErrorReport::eventFilter(QObject *watched, QEvent *event)
 {
     // A key that repeats has been held down since before the button took input,
-    // or it would have closed the box at its first press.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->isAutoRepeat())
-        return true;
+    // or it would have closed the box at its first press. X repeats a held key
+    // as a release and a press of the same time; Qt tells them from a real
+    // press by looking at what comes next, which on a busy machine may not have
+    // arrived yet, so a press at the very time its key was let go is one too.
+    if (event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        m_releasedKey = key->key();
+        m_releaseTime = key->timestamp();
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->isAutoRepeat() || (key->key() == m_releasedKey && key->timestamp() == m_releaseTime))
+            return true;
+    }
     return QMessageBox::eventFilter(watched, event);
 }
 

@@ -34,4 +34,7 @@ private:
     void takeInput();
 
     bool m_waiting = false;
+    // The key last let go, and when by the event's clock.
+    int m_releasedKey = 0;
+    quint64 m_releaseTime = 0;
 };
