@@ -761,6 +761,7 @@ void TestForm1::longTextsSeenWhole()
         if (size == u"cut"_s)
             QCOMPARE(tooltipText(), text);
         QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible()); // Qt hides a tooltip a moment later, and the next row asks again
     }
     QCOMPARE(accessibleName(boxes[0].first), text); // heard whole however it is drawn
 
