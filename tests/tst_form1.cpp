@@ -754,14 +754,16 @@ void TestForm1::longTextsSeenWhole()
         }
         QCOMPARE(fit.whole(), size != u"cut"_s);
 
-        // What is cut can still be read whole, on hover.
+        // What is cut can still be read whole, on hover. The last row's tooltip may
+        // still be up: Qt hides one a moment after being told to.
+        if (size != u"cut"_s)
+            QTRY_VERIFY(!QToolTip::isVisible());
         QHelpEvent hover(QEvent::ToolTip, box.center(), widget->mapToGlobal(box.center()));
         QApplication::sendEvent(widget, &hover);
         QCOMPARE(QToolTip::isVisible(), size == u"cut"_s);
         if (size == u"cut"_s)
             QCOMPARE(tooltipText(), text);
         QToolTip::hideText();
-        QTRY_VERIFY(!QToolTip::isVisible()); // Qt hides a tooltip a moment later, and the next row asks again
     }
     QCOMPARE(accessibleName(boxes[0].first), text); // heard whole however it is drawn
 
