@@ -33,7 +33,7 @@ class StandIns:
 
     def add(self, text, is_name):
         stand_in = "qq%02dq" % len(self.texts)
-        base, ext = os.path.splitext(text)
+        ext = os.path.splitext(text)[1]
         if is_name and ext.isascii():
             stand_in += ext[:4]  # a file's: its short name keeps the extension, cut to 8.3
         self.texts[stand_in] = (stand_in.upper() + "|" + text) if is_name else text
