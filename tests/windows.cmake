@@ -17,7 +17,13 @@ add_test(NAME version_information COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURC
 # The installer, installed silently, used, and uninstalled.
 add_test(NAME installer COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_installer.py
          ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.exe ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
-# Last: what it installs and removes could disturb the other cases' Wine.
+# The MSI, installed silently with msiexec, used, and removed.
+add_test(NAME msi COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_msi.py
+         ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
+# Last: what they install and remove could disturb the other cases' Wine; and one at a time,
+# for both install into the same Program Files folder and the same shared test folder.
 list(TRANSFORM e2e_cases PREPEND e2e_ OUTPUT_VARIABLE e2e_tests)
 set_tests_properties(installer PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 600 RUN_SERIAL TRUE
                      DEPENDS "${e2e_tests}")
+set_tests_properties(msi PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 600 RUN_SERIAL TRUE
+                     DEPENDS "${e2e_tests};installer")

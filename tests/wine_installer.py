@@ -1,18 +1,24 @@
 #!/usr/bin/python3
 """The Windows installer under Wine, as a school's administrator and a teacher
 would use it: installed silently, the Start-menu entry's program taking the
-whole example test in the shared test folder, then uninstalled, first with the
-example untouched (nothing is left), then with a teacher's own test in the
-folder (that test stays).
+whole example test in the shared test folder, upgraded while the quiz runs
+(it must stop, not leave the old program) and once the quiz is closed, then
+uninstalled with the example untouched (nothing is left, in the registry
+either); installed with /TESTFOLDER (the entries start in that folder); and
+installed as after «Не создавать ярлыки» on the Start-menu page (no entries,
+the shared folder all the same), then uninstalled with a teacher's own test
+in the folder (that test stays).
 
 usage: wine_installer.py INSTALLER.exe EXAMPLE_TEST_FILE
 
 Needs WINEPREFIX and DISPLAY, as scripts/windows sets them.
 """
+import json
 import os
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 import e2e
@@ -25,8 +31,14 @@ TESTS = os.path.join(DRIVE_C, "users", "Public", "Documents", "Тестиров�
 TESTS_WINDOWS = "C:\\users\\Public\\Documents\\Тестирование"
 MENU = os.path.join(DRIVE_C, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Тестирование")
 ENTRIES = ("Тестирование.lnk", "Проверка теста.lnk", "Редактор теста.lnk", "Папка с тестом.lnk", "Памятка учителю.lnk",
-           "Uninstall.lnk")
+           "Удалить Тестирование.lnk")
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+CLASSES = "HKLM\\Software\\Classes"
+PROGID = "Testirovanie.TestFile"
+CHECKER = INSTALLED_WINDOWS + "\\testcheck-window.exe"
+# Where the Start-menu page keeps its choice; a name that begins with ">" is «Не создавать ярлыки».
+START_MENU_CHOICE = ("HKLM\\Software\\Testirovanie", "Start Menu Folder")
+NETWORK_FOLDER = "\\\\server\\share\\Тест"
 
 
 def wine(*args):
@@ -40,6 +52,39 @@ def wait_until(what, condition):
 def registered():
     out = subprocess.run(["wine", "reg", "query", UNINSTALL_KEY], capture_output=True).stdout
     return b"testirovanie" in out.lower()
+
+
+def exported(key):
+    """A registry key and those under it, as {path below key: {value name: data}}
+    ({} if the key is not there), read through Wine's reg export, which keeps
+    the Cyrillic that reg query's console output loses. Strings come unquoted,
+    other data as written ("dword:…", "hex(0):")."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "key.reg")
+        if subprocess.run(["wine", "reg", "export", key, "Z:" + out.replace("/", "\\"), "/y"],
+                          capture_output=True).returncode != 0:
+            return {}
+        text = open(out, encoding="utf-16").read()
+    keys, top, values = {}, None, None
+    for line in text.splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            top = top or line[1:-1]
+            values = keys.setdefault(line[1 + len(top):-1].lstrip("\\"), {})
+        elif values is not None and "=" in line:
+            name, _, data = line.partition("=")
+            values["" if name == "@" else json.loads(name)] = json.loads(data) if data.startswith('"') else data
+    return keys
+
+
+def uninstall_entry():
+    return exported(UNINSTALL_KEY + "\\Testirovanie").get("", {})
+
+
+def open_with():
+    """What the registry offers for a .txt file: the .txt key itself (what opens it
+    by default), our type, and the checker's application entry."""
+    return {"txt": exported(CLASSES + "\\.txt"), "type": exported(CLASSES + "\\" + PROGID),
+            "application": exported(CLASSES + "\\Applications\\testcheck-window.exe")}
 
 
 def read_link(path):
@@ -76,8 +121,10 @@ def read_link(path):
     return {"target": target, "folder": strings.get("folder", ""), "arguments": strings.get("arguments", "")}
 
 
-def install(installer):
-    status = wine(installer, "/S")
+def install(installer, example, *options, menu=True, folder=TESTS_WINDOWS):
+    """Installs silently and checks what is installed: the files, the shared folder with
+    the example, the Start-menu entries (if menu) started in folder, the uninstall entry."""
+    status = wine(installer, "/S", *options)
     if status != 0:
         e2e.fail("the installer ended with status %d" % status)
     wait_until("the program in Program Files", lambda: os.path.exists(os.path.join(INSTALLED, "testirovanie.exe")))
@@ -85,20 +132,84 @@ def install(installer):
                  os.path.join("licenses", "Qt", "LGPL-3.0-only.txt"), "Uninstall.exe"):
         if not os.path.isfile(os.path.join(INSTALLED, name)):
             e2e.fail("not installed: " + name)
-    for name in ENTRIES:
-        if not os.path.isfile(os.path.join(MENU, name)):
-            e2e.fail("no Start-menu entry " + name)
-    # The quiz's and the editor's entries start them in the shared test folder, not in Program Files,
-    # and the editor's opens the test there.
-    for name, program, arguments in (("Тестирование.lnk", "testirovanie.exe", ""),
-                                     ("Редактор теста.lnk", "testcheck-window.exe",
-                                      '--edit "%s\\%s"' % (TESTS_WINDOWS, e2e.NAME))):
-        wanted = {"target": INSTALLED_WINDOWS + "\\" + program, "folder": TESTS_WINDOWS, "arguments": arguments}
-        link = read_link(os.path.join(MENU, name))
-        if {key: value.lower() for key, value in link.items()} != {key: value.lower() for key, value in wanted.items()}:
-            e2e.fail("the Start-menu entry %s is %s, not %s" % (name, link, wanted))
-    if not registered():
-        e2e.fail("the program is not in the list of installed programs")
+    # The shared folder is made whatever the Start-menu page chose, and wherever the entries start.
+    with open(os.path.join(TESTS, e2e.NAME), "rb") as f, open(example, "rb") as g:
+        if f.read() != g.read():
+            e2e.fail("the shared test folder does not hold the example")
+    if not menu:
+        if os.path.exists(MENU):
+            e2e.fail("Start-menu entries made though «Не создавать ярлыки» was chosen: %s" % os.listdir(MENU))
+    else:
+        for name in ENTRIES:
+            if not os.path.isfile(os.path.join(MENU, name)):
+                e2e.fail("no Start-menu entry " + name)
+        # The quiz's, the checker's and the editor's entries start them in the test folder, not in
+        # Program Files, and the editor's opens the test there.
+        for name, program, arguments in (("Тестирование.lnk", "testirovanie.exe", ""),
+                                         ("Проверка теста.lnk", "testcheck-window.exe", ""),
+                                         ("Редактор теста.lnk", "testcheck-window.exe",
+                                          '--edit "%s\\%s"' % (folder, e2e.NAME))):
+            wanted = {"target": INSTALLED_WINDOWS + "\\" + program, "folder": folder, "arguments": arguments}
+            link = read_link(os.path.join(MENU, name))
+            if {key: value.lower() for key, value in link.items()} != {key: value.lower() for key, value in wanted.items()}:
+                e2e.fail("the Start-menu entry %s is %s, not %s" % (name, link, wanted))
+    entry = uninstall_entry()
+    if entry.get("DisplayName") != "Тестирование" or entry.get("InstallLocation", "").lower() != INSTALLED_WINDOWS.lower():
+        e2e.fail("the uninstall entry is %s" % entry)
+    # Its size in KiB, as the list of installed programs shows it: that of the files, give or take rounding.
+    files = [os.path.join(top, name) for top, _, names in os.walk(INSTALLED) for name in names]
+    size = int(entry.get("EstimatedSize", "dword:0").removeprefix("dword:"), 16)
+    if abs(size - sum(map(os.path.getsize, files)) / 1024) > len(files):
+        e2e.fail("the uninstall entry gives the size as %d KiB, the files take %d" %
+                 (size, sum(map(os.path.getsize, files)) // 1024))
+
+
+def check_open_with(before):
+    """The checker, and the editor as its verb «Изменить», in «Открыть с помощью» for text files;
+    what opens a .txt file by default unchanged."""
+    now = open_with()
+    if now["txt"].get("", {}) != before["txt"].get("", {}):
+        e2e.fail("the installer changed what opens text files: %s, before %s" % (now["txt"].get(""), before["txt"].get("")))
+    if PROGID not in now["txt"].get("OpenWithProgids", {}):
+        e2e.fail("our type is not among those offered for .txt: %s" % now["txt"])
+    for key in ("type", "application"):
+        commands = {verb: now[key].get("shell\\%s\\command" % verb, {}).get("") for verb in ("open", "edit")}
+        wanted = {"open": '"%s" "%%1"' % CHECKER, "edit": '"%s" --edit "%%1"' % CHECKER}
+        if {verb: (command or "").lower() for verb, command in commands.items()} != {
+                verb: command.lower() for verb, command in wanted.items()}:
+            e2e.fail("the %s key's commands are %s, not %s" % (key, commands, wanted))
+    if ".txt" not in now["application"].get("SupportedTypes", {}):
+        e2e.fail("the checker does not say it opens .txt: %s" % now["application"])
+
+
+def upgrade_over_running_quiz(installer):
+    """The installer run again while the installed quiz is open: it must stop with a
+    non-zero status before writing any file (silent, it cannot ask to close the
+    quiz), and once the quiz is closed, install. A file it would write is marked
+    to tell. Wine, as Windows, refuses to open a running .exe for writing."""
+    licence = os.path.join(INSTALLED, "LICENSE.txt")
+    original = open(licence, "rb").read()
+    with open(licence, "ab") as f:
+        f.write(b"marked")
+    screen = e2e.Screen(os.environ["DISPLAY"], 60)
+    quiz = subprocess.Popen(["wine", os.path.join(INSTALLED, "testirovanie.exe")], cwd=TESTS)
+    try:
+        screen.wait("the quiz's window", lambda: screen.mapped("Form1"))
+        status = wine(installer, "/S")
+        if status == 0:
+            e2e.fail("the installer ended with status 0 over the running quiz")
+        if open(licence, "rb").read() != original + b"marked":
+            e2e.fail("the installer wrote files before it stopped over the running quiz")
+        if quiz.poll() is not None:
+            e2e.fail("the quiz ended while the installer ran")
+    finally:
+        quiz.kill()
+        quiz.wait()
+    status = wine(installer, "/S")
+    if status != 0:
+        e2e.fail("the installer ended with status %d once the quiz was closed" % status)
+    if open(licence, "rb").read() != original:
+        e2e.fail("the upgrade once the quiz was closed did not replace the files")
 
 
 def uninstall():
@@ -115,23 +226,37 @@ def uninstall():
         e2e.fail("the uninstaller left Start-menu entries: %s" % os.listdir(MENU))
     if registered():
         e2e.fail("the program is still in the list of installed programs")
+    now = open_with()
+    if now["type"] or now["application"] or PROGID in now["txt"].get("OpenWithProgids", {}):
+        e2e.fail("the uninstaller left «Открыть с помощью» entries: %s" % now)
 
 
 def main(installer, example):
-    install(installer)
-    with open(os.path.join(TESTS, e2e.NAME), "rb") as f, open(example, "rb") as g:
-        if f.read() != g.read():
-            e2e.fail("the shared test folder does not hold the example")
+    before = open_with()
+    install(installer, example)
+    check_open_with(before)
     os.environ["TESTIROVANIE_WORKDIR"] = TESTS
     e2e.WINE = True
     if e2e.run(os.path.join(INSTALLED, "testirovanie.exe"), "whole", example) != 0:
         e2e.fail("the installed program did not take the example test")
+    upgrade_over_running_quiz(installer)
     uninstall()
     if os.path.exists(TESTS):
         e2e.fail("the untouched example and its folder stayed after uninstalling: %s" % os.listdir(TESTS))
+    if open_with()["txt"].get("", {}) != before["txt"].get("", {}):
+        e2e.fail("uninstalling changed what opens text files")
+
+    # A class's network folder: the entries start there; the shared folder is made as well.
+    install(installer, example, "/TESTFOLDER=" + NETWORK_FOLDER, folder=NETWORK_FOLDER)
+    uninstall()
+
+    # «Не создавать ярлыки», as the Start-menu page keeps it for the next installation.
+    key, value = START_MENU_CHOICE
+    if wine("reg", "add", key, "/v", value, "/d", ">Тестирование", "/f") != 0:
+        e2e.fail("could not note «Не создавать ярлыки» in the registry")
+    install(installer, example, menu=False)
 
     # A teacher's own test is theirs: uninstalling leaves it where it was.
-    install(installer)
     teachers = open(example, "rb").read().replace("Тест по информатике".encode("cp1251"),
                                                   "Контрольная 7Б".encode("cp1251"))
     time.sleep(1)  # a later time than the example's, as an editor's saving gives
