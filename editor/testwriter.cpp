@@ -3,8 +3,6 @@
 #include "testfile.h"
 #include "windows1251.h"
 
-#include <QHash>
-
 namespace Editor {
 
 namespace {
@@ -19,25 +17,6 @@ bool isLineBreak(QChar c)
     }
 }
 
-// What the quiz skips before a field and drops after an unquoted one.
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-// The Windows-1251 byte of each character the code page has.
-const QHash<char16_t, char> &windows1251Bytes()
-{
-    static const QHash<char16_t, char> bytes = [] {
-        QHash<char16_t, char> table;
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            table.insert(decodeWindows1251(QByteArrayView(&byte, 1)).at(0).unicode(), byte);
-        }
-        return table;
-    }();
-    return bytes;
-}
 
 // How an item is written on its line, and what the quiz reads back from it.
 struct Placed
@@ -52,7 +31,7 @@ struct Placed
 Placed field(const QString &value)
 {
     const bool quoted = value.contains(u',')
-        || (!value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()) || value.front() == u'"'));
+        || (!value.isEmpty() && (TestFile::isBlank(value.front()) || TestFile::isBlank(value.back()) || value.front() == u'"'));
     if (!quoted)
         return {value, value};
     const QString inside = TestLayout::quotesAsGuillemets(value);
@@ -68,20 +47,6 @@ QString kept(const QString &text)
     if (text[length - 1].isHighSurrogate())
         --length;
     return text.left(length);
-}
-
-// A lone half of a surrogate pair, which no encoding can hold, as the
-// replacement character, which is what the quiz's decoding makes of it.
-QString whole(const QString &text)
-{
-    QString result = text;
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        if (result[i].isHighSurrogate() && i + 1 < result.size() && result[i + 1].isLowSurrogate())
-            ++i;
-        else if (result[i].isSurrogate())
-            result[i] = QChar::ReplacementCharacter;
-    }
-    return result;
 }
 
 } // namespace
@@ -111,7 +76,9 @@ Written write(const Test &test)
         for (int part = TestLayout::Text; part < parts; ++part) {
             const QString typed = test.text(question, part);
             const QString joined = singleLine(typed);
-            const QString repaired = whole(joined);
+            // Half a character no encoding can hold: what the quiz's decoding makes of it.
+            QString repaired = joined;
+            TextDecoder::replaceLoneSurrogates(repaired);
             const QString cut = kept(repaired);
             const auto [line, read] = TestLayout::isField(question, part) ? field(cut) : Placed{cut, cut};
             const auto change = [&](Change::Kind kind) {
@@ -129,12 +96,10 @@ Written write(const Test &test)
         }
     }
 
-    const QHash<char16_t, char> &bytes = windows1251Bytes();
     QByteArray encoded;
     encoded.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto byte = bytes.constFind(text[i].unicode());
-        if (byte != bytes.cend()) {
+        if (const std::optional<char> byte = windows1251Byte(text[i])) {
             encoded += *byte;
             continue;
         }

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 // Where the first of stops is in text, or text.size().
 qsizetype firstOf(QStringView text, QStringView stops)
 {
@@ -299,7 +294,7 @@ QString TestFile::ReadLine()
 QString TestFile::ReadField()
 {
     requireMore();
-    while (available() && isBlank(m_buffer[m_pos]))
+    while (available() && TestFile::isBlank(m_buffer[m_pos]))
         ++m_pos;
     if (available() && m_buffer[m_pos] == u'"') {
         ++m_pos;
@@ -313,7 +308,7 @@ QString TestFile::ReadField()
     }
     QString value = takeUntil(u",\r");
     endField();
-    while (!value.isEmpty() && isBlank(value.back()))
+    while (!value.isEmpty() && TestFile::isBlank(value.back()))
         value.chop(1);
     return value;
 }

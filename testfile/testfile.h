@@ -36,6 +36,9 @@ public:
     // How much is read at a time; the first block decides the encoding.
     static constexpr qint64 blockSize = 64 * 1024;
 
+    // The blanks a field loses: those before it, and after it unless it is quoted.
+    static constexpr bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
     // What ended the last read.
     enum class End { Comma, LineEnd, FileEnd };
 

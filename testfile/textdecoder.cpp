@@ -71,10 +71,9 @@ qsizetype firstUnitOf(QByteArrayView bytes, QStringView stops, bool bigEndian)
     return first;
 }
 
-// Qt's UTF-16 decoder hands on a surrogate without its partner as it is: no
-// character, and invalid text to a screen reader. It becomes U+FFFD, as a
-// broken UTF-8 sequence does. A pair cut by the end of a block never gets here.
-void replaceLoneSurrogates(QString &text)
+} // namespace
+
+void TextDecoder::replaceLoneSurrogates(QString &text)
 {
     QChar *const begin = text.data();
     QChar *const end = begin + text.size();
@@ -85,8 +84,6 @@ void replaceLoneSurrogates(QString &text)
             *c = QChar::ReplacementCharacter;
     }
 }
-
-} // namespace
 
 TextDecoder::TextDecoder(QByteArray &firstBlock)
 {

@@ -30,6 +30,11 @@ public:
     // they end no read, but editors start a line at each.
     bool skipUntil(QByteArrayView block, QStringView stops, bool atEnd, qint64 &lineFeeds);
 
+    // A surrogate without its partner, which Qt's UTF-16 decoder hands on as it
+    // is (no character, and invalid text to a screen reader), as U+FFFD, which
+    // a broken UTF-8 sequence becomes too.
+    static void replaceLoneSurrogates(QString &text);
+
 private:
     qsizetype completeLength(QByteArrayView bytes) const;
 

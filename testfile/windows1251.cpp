@@ -1,5 +1,7 @@
 #include "windows1251.h"
 
+#include <QHash>
+
 namespace {
 
 // The upper half of the code page; the lower half is ASCII. 0x98 is unassigned:
@@ -34,4 +36,16 @@ QString decodeWindows1251(QByteArrayView bytes)
         *out++ = QChar(b < 0x80 ? char16_t(b) : upperHalf[b - 0x80]);
     }
     return text;
+}
+
+std::optional<char> windows1251Byte(QChar c)
+{
+    static const QHash<char16_t, char> bytes = [] {
+        QHash<char16_t, char> table;
+        for (int b = 0; b < 256; ++b)
+            table.insert(b < 0x80 ? char16_t(b) : upperHalf[b - 0x80], char(b));
+        return table;
+    }();
+    const auto byte = bytes.constFind(c.unicode());
+    return byte == bytes.cend() ? std::nullopt : std::optional(*byte);
 }
