@@ -57,8 +57,10 @@ Opened open(const QString &path)
     for (const Checker::Item &item : meant.items) {
         QString value = item.value;
         // A key the checker could not mend still names an option when the teacher's meaning is plain.
-        if (item.part == TestLayout::Key && !TestLayout::keyOption(value))
-            value = Checker::meantOption(value) ? QString::number(*Checker::meantOption(value)) : QString();
+        if (item.part == TestLayout::Key && !TestLayout::keyOption(value)) {
+            const std::optional<int> option = Checker::meantOption(value);
+            value = option ? QString::number(*option) : QString();
+        }
         opened.test.setText(item.question, item.part, value);
     }
     const std::vector<Checker::Item> &read = opened.report.items;
