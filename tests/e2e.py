@@ -19,9 +19,9 @@ its peak memory with the example test's. Set TESTIROVANIE_WRAPPER (for example t
 a valgrind command) to run the program under another program, and
 TESTIROVANIE_NO_MEMORY_LIMITS when its memory is not its own (under sanitizers).
 
-With --wine, QUIZ is a Windows .exe run under Wine, in the X server of
-DISPLAY (Wine keeps one per prefix), and only the cases that mean something on
-Windows are listed. TESTIROVANIE_WORKDIR names a ready folder to run in instead
+With --wine, QUIZ is a Windows .exe run under Wine, in an X server and a copy
+of the prefix WINEPREFIX of the case's own, and only the cases that mean
+something on Windows are listed. TESTIROVANIE_WORKDIR names a ready folder to run in instead
 of a fresh one (for an installed program).
 """
 import os
@@ -34,6 +34,7 @@ import sys
 import tempfile
 import time
 
+from wine_alone import copy_prefix, end_prefix
 from xserver import start_xvfb
 
 GREY = (0xE0, 0xE0, 0xE0)
@@ -331,10 +332,11 @@ class Screen:
         self.root = self.x.screen().root
         self.last_click = None  # the window, the spot and the time of the last click
         self.reader = None      # the program under test, whose reading counts as progress
+        self.wine_prefix = os.environ.get("WINEPREFIX")  # under Wine: the programs' prefix
 
     def env(self):
         if WINE:  # Qt's Windows platform, drawing through Wine's X11 driver
-            return dict(os.environ, DISPLAY=self.display_name)
+            return dict(os.environ, DISPLAY=self.display_name, WINEPREFIX=self.wine_prefix)
         # No desktop's settings (its double-click interval among them): Qt's own.
         env = {name: value for name, value in os.environ.items() if name not in DESKTOP_SETTINGS}
         return dict(env, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb")
@@ -848,12 +850,11 @@ def run(quiz_path, case, example):
         if case == "folder_unsearchable":
             # Entered first, then closed: the program runs in a folder it may not search.
             command = ["sh", "-c", 'cd "$0" && chmod 0 . && exec "$@"', workdir] + command
-        if WINE:
-            screen = Screen(os.environ["DISPLAY"], timeout)
-        else:
-            xvfb, number = start_xvfb()
-            screen = Screen(":%d" % number, timeout)
+        xvfb, number = start_xvfb()
+        screen = Screen(":%d" % number, timeout)
         screen.quiz_path = quiz_path
+        if WINE:
+            screen.wine_prefix = copy_prefix(top)
         env = screen.env()
         if case in ("no_display", "dead_display"):
             env.pop("WAYLAND_DISPLAY", None)
@@ -947,6 +948,8 @@ def run(quiz_path, case, example):
                     fail("D-Bus programs started: %s" % started)
         return 0
     finally:
+        if WINE and os.path.isdir(os.path.join(top, "wine")):
+            end_prefix(os.path.join(top, "wine"))  # before its X server goes
         for process in [quiz, xvfb] + HELPERS:
             if process and process.poll() is None:
                 process.kill()

@@ -97,6 +97,18 @@ void typeInto(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// On the clipboard, read back: under Wine the clipboard of a session just begun
+// may drop what is put on it in its first moments.
+void putOnClipboard(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (QDeadlineTimer deadline(10000); clipboard->text() != text && !deadline.hasExpired();) {
+        clipboard->setText(text);
+        QTest::qWait(50);
+    }
+    QCOMPARE(clipboard->text(), text);
+}
+
 void type(const QWidget &window, const QString &label, const QString &text)
 {
     QLineEdit *edit = field(window, label);
@@ -347,7 +359,7 @@ void TestEditorWindow::previewMarksACutText()
     goToPage(window, 2);
     QLineEdit *option = field(window, u"Вариант 3"_s);
     QVERIFY(option->accessibleDescription().isEmpty());
-    QGuiApplication::clipboard()->setText(u"очень длинный вариант "_s.repeated(40));
+    putOnClipboard(u"очень длинный вариант "_s.repeated(40));
     option->setFocus();
     option->selectAll();
     QTest::keySequence(option, QKeySequence::Paste);
@@ -371,7 +383,7 @@ void TestEditorWindow::pastedLineBreaksAreJoined()
     goToPage(window, 1);
     QLineEdit *text = field(window, u"Текст вопроса"_s);
     typeInto(text, u"Начало: "_s);
-    QGuiApplication::clipboard()->setText(u"первая\nвторая\r\n\r\nтретья\u2029"_s);
+    putOnClipboard(u"первая\nвторая\r\n\r\nтретья\u2029"_s);
     text->setFocus();
     QTest::keySequence(text, QKeySequence::Paste);
     typeInto(text, u"конец"_s);

@@ -108,12 +108,7 @@ void TestErrorReport::inputAsItAppearsDoesNotCloseIt()
     QVERIFY(!ok->isEnabled());
 
     QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 5000);
-#ifndef Q_OS_WIN
-    // Under Wine, where the tests share one screen with no window manager, the
-    // box is activated only when the other tests' windows let it: there the
-    // input below goes to the box, whose default button OK then is.
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, 5000);
-#endif
     give();
     QVERIFY(!report.isVisible());
     QCOMPARE(report.result(), int(QMessageBox::Ok));
@@ -170,9 +165,6 @@ void TestErrorReport::keyHeldDownDoesNotCloseIt()
 // window was) may have given it to another window, the desktop say.
 void TestErrorReport::takesTheKeyboardBack()
 {
-#ifdef Q_OS_WIN
-    QSKIP("under Wine the tests share one screen with no window manager; which window is active is the other tests' too");
-#endif
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();

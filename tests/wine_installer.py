@@ -22,6 +22,7 @@ import tempfile
 import time
 
 import e2e
+from xserver import start_xvfb
 
 PREFIX = os.environ["WINEPREFIX"]
 DRIVE_C = os.path.join(PREFIX, "drive_c")
@@ -42,7 +43,9 @@ NETWORK_FOLDER = "\\\\server\\share\\Тест"
 
 
 def wine(*args):
-    return subprocess.run(["wine", *args], capture_output=True).returncode
+    """The status of a Windows program run under Wine, its output dropped: not read
+    through a pipe, which the helpers Wine starts beside it would hold open for a while."""
+    return subprocess.run(["wine", *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
 
 
 def wait_until(what, condition):
@@ -61,8 +64,7 @@ def exported(key):
     other data as written ("dword:…", "hex(0):")."""
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "key.reg")
-        if subprocess.run(["wine", "reg", "export", key, "Z:" + out.replace("/", "\\"), "/y"],
-                          capture_output=True).returncode != 0:
+        if wine("reg", "export", key, "Z:" + out.replace("/", "\\"), "/y") != 0:
             return {}
         text = open(out, encoding="utf-16").read()
     keys, top, values = {}, None, None
@@ -191,8 +193,11 @@ def upgrade_over_running_quiz(installer):
     original = open(licence, "rb").read()
     with open(licence, "ab") as f:
         f.write(b"marked")
-    screen = e2e.Screen(os.environ["DISPLAY"], 60)
-    quiz = subprocess.Popen(["wine", os.path.join(INSTALLED, "testirovanie.exe")], cwd=TESTS)
+    # In this prefix, whose server keeps the running .exe from being written; in an X server of its own,
+    # as the end-to-end cases are, apart from the window manager of the caller's.
+    xvfb, number = start_xvfb()
+    screen = e2e.Screen(":%d" % number, 60)
+    quiz = subprocess.Popen(["wine", os.path.join(INSTALLED, "testirovanie.exe")], cwd=TESTS, env=screen.env())
     try:
         screen.wait("the quiz's window", lambda: screen.mapped("Form1"))
         status = wine(installer, "/S")
@@ -205,6 +210,8 @@ def upgrade_over_running_quiz(installer):
     finally:
         quiz.kill()
         quiz.wait()
+        xvfb.kill()
+        xvfb.wait()
     status = wine(installer, "/S")
     if status != 0:
         e2e.fail("the installer ended with status %d once the quiz was closed" % status)
