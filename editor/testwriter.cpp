@@ -17,7 +17,6 @@ bool isLineBreak(QChar c)
     }
 }
 
-
 // How an item is written on its line, and what the quiz reads back from it.
 struct Placed
 {

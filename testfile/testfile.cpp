@@ -294,7 +294,7 @@ QString TestFile::ReadLine()
 QString TestFile::ReadField()
 {
     requireMore();
-    while (available() && TestFile::isBlank(m_buffer[m_pos]))
+    while (available() && isBlank(m_buffer[m_pos]))
         ++m_pos;
     if (available() && m_buffer[m_pos] == u'"') {
         ++m_pos;
@@ -308,7 +308,7 @@ QString TestFile::ReadField()
     }
     QString value = takeUntil(u",\r");
     endField();
-    while (!value.isEmpty() && TestFile::isBlank(value.back()))
+    while (!value.isEmpty() && isBlank(value.back()))
         value.chop(1);
     return value;
 }
