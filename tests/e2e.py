@@ -370,14 +370,15 @@ class Screen:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env(), check=True)
 
-    def click(self, window, x, y, double=None, background=False):
-        """A click, or with double two clicks that many milliseconds apart; with
-        background, the xdotool process that makes them, still running. One on
-        the spot of the last waits until it cannot make a double click with it."""
+    def click(self, window, x, y, burst=None, background=False):
+        """A click, or with burst (clicks, ms) that many clicks so many
+        milliseconds apart; with background, the xdotool process that makes
+        them, still running. One on the spot of the last waits until it cannot
+        make a double click with it."""
         if self.last_click and self.last_click[:3] == (window.id, x, y):
             time.sleep(max(0.0, self.last_click[3] + DOUBLE_CLICK + 0.05 - time.monotonic()))
-        twice = ["--repeat", 2, "--delay", double] if double is not None else []
-        command = ["xdotool", "mousemove", "--window", window.id, x, y, "click", *twice, 1]
+        repeat = ["--repeat", burst[0], "--delay", burst[1]] if burst else []
+        command = ["xdotool", "mousemove", "--window", window.id, x, y, "click", *repeat, 1]
         if background:
             self.last_click = None
             return subprocess.Popen(list(map(str, command)), env=self.env())
@@ -414,10 +415,10 @@ def peak_memory_mib(pid):
     fail("no peak memory for the program")
 
 
-def press(screen, form, presses_done, double=None):
-    """Presses Start/Next or Answer (or double-clicks it, see Screen.click);
+def press(screen, form, presses_done, burst=None):
+    """Presses Start/Next or Answer (or clicks it in a burst, see Screen.click);
     True once the screen shows the effect of one press."""
-    screen.click(form, *BUTTON, double)
+    screen.click(form, *BUTTON, burst)
     answering = presses_done % 2 == 1
     if answering:
         return lambda: screen.pixel(form, *BUTTON_FACE) == FACE
@@ -451,20 +452,24 @@ def expect_error_message(screen, quiz):
     return peak
 
 
-def take_whole_test(screen, form, keys, double=None, title=True):
+def take_whole_test(screen, form, keys, burst=lambda n: None, title=True):
     """Clicks through the questions that are left, choosing the option of each
-    key (none for None); Start and Next are double-clicked when double is given
-    (see Screen.click). Ends on the result screen."""
+    key (none for None); the nth press of the buttons from here is a burst of
+    clicks when burst(n) gives one (see Screen.click). Ends on the result screen."""
     if title and screen.pixel(form, *IMAGE_CENTRE) == GREY:
         fail("the title screen shows no picture")
+    presses = iter(range(2 * len(keys) + 1))
     for key in keys:
-        screen.wait("the Answer button" + (", not pressed by the second click" if double else ""),
-                    press(screen, form, 0, double))
+        n = next(presses)
+        screen.wait("the Answer button" + (", not pressed by the rest of the burst" if burst(n) else ""),
+                    press(screen, form, 0, burst(n)))
         if key is not None:
             # Far to the right of the option's caption: the whole box takes the click.
             screen.click(form, 400, OPTION_TOPS[key - 1] + 25)
-        screen.wait("the Next button", press(screen, form, 1))
-    screen.click(form, *BUTTON, double)
+        n = next(presses)
+        screen.wait("the Next button" + (", not pressed by the rest of the burst" if burst(n) else ""),
+                    press(screen, form, 1, burst(n)))
+    screen.click(form, *BUTTON, burst(next(presses)))
     wait_for_result(screen, form)
 
 
@@ -602,12 +607,20 @@ def same_result(take, scored):
 
 def double_clicking(delay):
     """Start and every Next double-clicked: the second click lands on Answer, or on Next."""
-    return lambda screen, form, keys: take_whole_test(screen, form, keys, double=delay)
+    return lambda screen, form, keys: take_whole_test(screen, form, keys, lambda n: None if n % 2 else (2, delay))
+
+
+def bursting(clicks):
+    """Start, every Answer and every Next clicked so many times in a burst,
+    100, 200 and 300 ms apart by turns: the rest of each burst lands on the
+    button that took the pressed one's place. The option clicked after a burst
+    ends it, so Answer counts at once; Next comes after a pause."""
+    return lambda screen, form, keys: take_whole_test(screen, form, keys, lambda n: (clicks, (100, 200, 300)[n % 3]))
 
 
 def slow_second_click(screen, form, keys):
     """Two clicks on Start too far apart for a double click: the second is a press of Answer."""
-    screen.click(form, *BUTTON, SLOW)
+    screen.click(form, *BUTTON, (2, SLOW))
     screen.wait("question 1 answered by the second click",
                 lambda: screen.pixel(form, *IMAGE_CENTRE) == GREY and screen.pixel(form, *BUTTON_FACE) == FACE)
     take_whole_test(screen, form, keys[1:], title=False)
@@ -640,7 +653,7 @@ def error_box_after_double_click(screen, example, top, env):
     def use(quiz, form):
         screen.wait("the Answer button", press(screen, form, 0))
         screen.wait("the Next button", press(screen, form, 1))
-        clicks = screen.click(form, *BUTTON, 200, background=True)
+        clicks = screen.click(form, *BUTTON, (2, 200), background=True)
         box = screen.wait("the error message", lambda: screen.mapped("Ошибка"))
         seen = time.monotonic()
         screen.wait("the keyboard's focus in the message", lambda: screen.has_keyboard(box))
@@ -676,6 +689,8 @@ CASES.update({
     "double_click_60_ms": (example_then(b""), same_result(double_clicking(60), list), None),
     "double_click_200_ms": (example_then(b""), same_result(double_clicking(200), list), None),
     "double_click_400_ms": (example_then(b""), same_result(double_clicking(400), list), None),
+    "bursts_of_3_clicks": (example_then(b""), same_result(bursting(3), list), None),
+    "bursts_of_4_clicks": (example_then(b""), same_result(bursting(4), list), None),
     "clicks_too_slow_for_a_double_click": (example_then(b""), same_result(slow_second_click,
                                                                           lambda keys: [None] + keys[1:]), None),
     "keys_alone_with_enter": (example_then(b""), same_result(keys_alone, lambda keys: [

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <new>
@@ -23,6 +25,8 @@ private slots:
     void inputAsItAppearsDoesNotCloseIt();
     void keyHeldDownDoesNotCloseIt_data();
     void keyHeldDownDoesNotCloseIt();
+    void keysQueuedWhileLockedDoNotCloseIt_data();
+    void keysQueuedWhileLockedDoNotCloseIt();
     void takesTheKeyboardBack();
 };
 
@@ -118,10 +122,15 @@ void TestErrorReport::keyHeldDownDoesNotCloseIt_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
-    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers();
+    QTest::addColumn<bool>("pairs"); // X11 repeats a held key as a release and a press; Windows as presses alone
+    for (bool pairs : {true, false}) {
+        const char *how = pairs ? "as X11 repeats it" : "as Windows repeats it";
+        QTest::addRow("Return, %s", how) << int(Qt::Key_Return) << Qt::KeyboardModifiers() << pairs;
+        QTest::addRow("keypad Enter, %s", how) << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                                << pairs;
+        QTest::addRow("Space, %s", how) << int(Qt::Key_Space) << Qt::KeyboardModifiers() << pairs;
+        QTest::addRow("Escape, %s", how) << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << pairs;
+    }
 }
 
 // A key pressed as the box appears and held down repeats once the button
@@ -130,6 +139,7 @@ void TestErrorReport::keyHeldDownDoesNotCloseIt()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, pairs);
     ErrorReport report(std::make_exception_ptr(std::bad_alloc()));
     quint64 time = 1000; // the events' own clock, in milliseconds
     const auto send = [&](QEvent::Type type, bool repeat) { // to where the box's keys go once it has them
@@ -141,12 +151,13 @@ void TestErrorReport::keyHeldDownDoesNotCloseIt()
     QVERIFY(QTest::qWaitForWindowExposed(&report));
     send(QEvent::KeyPress, false);
     QTRY_VERIFY_WITH_TIMEOUT(report.button(QMessageBox::Ok)->isEnabled(), 5000);
-    for (int n = 0; n < 5; ++n) { // a repeat comes as a release and a press of one time, as X11 sends it
+    for (int n = 0; n < 5; ++n) {
         time += 40;
-        send(QEvent::KeyRelease, true);
+        if (pairs)
+            send(QEvent::KeyRelease, true);
         send(QEvent::KeyPress, true);
     }
-    for (int n = 0; n < 3; ++n) { // and so, unmarked, when Qt cannot tell it yet on a busy machine
+    for (int n = 0; n < 3 && pairs; ++n) { // and so, unmarked, when Qt cannot tell it yet on a busy machine
         time += 40;
         send(QEvent::KeyRelease, false);
         send(QEvent::KeyPress, false);
@@ -158,6 +169,49 @@ void TestErrorReport::keyHeldDownDoesNotCloseIt()
     send(QEvent::KeyPress, false);
     send(QEvent::KeyRelease, false);
     QVERIFY(!report.isVisible());
+}
+
+void TestErrorReport::keysQueuedWhileLockedDoNotCloseIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+// A slow computer, or a pupil typing ahead: keys pressed while the button
+// takes no input, still waiting to be handled when its time comes, reach it
+// before it takes input, and do not close the box. Here the keys are typed
+// just before the box's moment, and the program is busy past it, so that both
+// come due together; a key pressed afterwards closes it.
+void TestErrorReport::keysQueuedWhileLockedDoNotCloseIt()
+{
+    QFETCH(int, key);
+    ErrorReport report(std::make_exception_ptr(std::bad_alloc()));
+    const auto type = [&report, key] { // a key press and release, handled when the program comes to it
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QMetaObject::invokeMethod(
+                &report,
+                [&report, key, type] {
+                    QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? u" "_s : QString());
+                    QApplication::sendEvent(report.focusWidget() ? report.focusWidget() : &report, &event);
+                },
+                Qt::QueuedConnection);
+        }
+    };
+    QTimer typing; // due just before the box's own timer, which starts as it is shown
+    typing.setSingleShot(true);
+    typing.setTimerType(Qt::PreciseTimer);
+    connect(&typing, &QTimer::timeout, &report, type);
+    typing.start(ErrorReport::inputDelay);
+    report.open();
+    QThread::msleep(std::chrono::milliseconds(ErrorReport::inputDelay).count() + 300); // busy
+    QTRY_VERIFY_WITH_TIMEOUT(report.button(QMessageBox::Ok)->isEnabled(), 5000);
+    QVERIFY(!typing.isActive());
+    QTest::qWait(100);
+    QVERIFY(report.isVisible());
+    type();
+    QTRY_VERIFY_WITH_TIMEOUT(!report.isVisible(), 5000);
 }
 
 // The box takes the keyboard as it appears, and once more as its button

@@ -301,6 +301,65 @@ QString fileIn(const QTemporaryDir &dir, const QString &name, const QByteArray &
     return path;
 }
 
+// A mouse click on the control as the platform gives it, at a time of the
+// test's choosing by the events' clock, so that Qt itself tells a double click.
+void clickAt(const Form1 &form, QWidget *control, quint64 time)
+{
+    QWindow *window = form.windowHandle();
+    const QPoint local = control->mapTo(&form, control->rect().center());
+    const QPoint global = window->mapToGlobal(local);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
+    qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time);
+}
+
+// A tap of a finger on the control, at the time it is made: Qt makes a mouse
+// click of it, as it does of a whiteboard's touch.
+void tap(const Form1 &form, QWidget *control)
+{
+    static QPointingDevice *const screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    QWindow *window = form.windowHandle();
+    const QPoint at = control->mapTo(&form, control->rect().center());
+    QTest::touchEvent(window, screen).press(0, at, window);
+    QTest::touchEvent(window, screen).release(0, at, window);
+}
+
+// The question on screen and the caption of the button shown: "Вопрос 1, Ответить".
+QString questionAndButton(const Form1 &form)
+{
+    const auto *next = control<QPushButton>(form, u"Command1"_s);
+    const auto *answer = control<QPushButton>(form, u"Command2"_s);
+    return caption(form, u"Label1"_s) + u", "_s + (next->isVisible() ? next : answer)->text();
+}
+
+// The same after so many presses of the buttons from the title screen.
+QString afterPresses(int presses)
+{
+    return presses % 2 ? u"Вопрос %1, Ответить"_s.arg(presses / 2 + 1) : u"Вопрос %1, Дальше"_s.arg(presses / 2);
+}
+
+// Presses the buttons so many times from the title screen, with no mouse.
+void pressButtons(const Form1 &form, int presses)
+{
+    for (int n = 0; n < presses; ++n)
+        control<QPushButton>(form, n % 2 ? u"Command2"_s : u"Command1"_s)->click();
+}
+
+// The system's double-click interval, set for as long as the object lives.
+class DoubleClickInterval
+{
+public:
+    explicit DoubleClickInterval(int ms) : m_before(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
+    }
+    ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_before); }
+    DoubleClickInterval(const DoubleClickInterval &) = delete;
+    DoubleClickInterval &operator=(const DoubleClickInterval &) = delete;
+
+private:
+    int m_before;
+};
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -333,6 +392,11 @@ private slots:
     void heldEnterPressesOnce();
     void secondClickOfADoubleClick_data();
     void secondClickOfADoubleClick();
+    void burstOfClicks_data();
+    void burstOfClicks();
+    void burstsThroughTheWholeTest();
+    void tapsAsClicks_data();
+    void tapsAsClicks();
     void arrowsChoose_data();
     void arrowsChoose();
     void screenReaderHearsEachScreen();
@@ -949,49 +1013,166 @@ void TestForm1::secondClickOfADoubleClick()
     Run run(quizLines(QStringList(10, u"1"_s)));
     run.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&run.form));
-    for (int n = 0; n < pressed; ++n)
-        control<QPushButton>(run.form, n % 2 ? u"Command2"_s : u"Command1"_s)->click(); // no mouse: before it all
-    const auto clickAt = [&run](QWidget *control, int time) {
-        QWindow *window = run.form.windowHandle();
-        const QPoint local = control->mapTo(&run.form, control->rect().center());
-        const QPoint global = window->mapToGlobal(local);
-        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
-        qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time);
-    };
+    pressButtons(run.form, pressed);
     QWidget *box = control(run.form, u"Command1"_s); // Command2 stands in the same box
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     const int first = QTest::lastMouseTimestamp + 10 * interval; // the test's mouse clock goes on
     QTest::lastMouseTimestamp = first + 10 * interval;
 
-    // The screen after so many presses from the title: the question and the button shown.
-    const auto after = [](int presses) {
-        return presses % 2 ? u"Вопрос %1, Ответить"_s.arg(presses / 2 + 1) : u"Вопрос %1, Дальше"_s.arg(presses / 2);
-    };
-    const auto now = [&run] {
-        const auto *next = control<QPushButton>(run.form, u"Command1"_s);
-        const auto *answer = control<QPushButton>(run.form, u"Command2"_s);
-        return caption(run.form, u"Label1"_s) + u", "_s + (next->isVisible() ? next : answer)->text();
-    };
-
-    clickAt(box, first);
-    QCOMPARE(now(), after(pressed + 1));
+    clickAt(run.form, box, first);
+    QCOMPARE(questionAndButton(run.form), afterPresses(pressed + 1));
     int presses = pressed + 1;
     if (between == u"a click"_s) {
-        clickAt(box, first + gap / 2);
+        clickAt(run.form, box, first + gap / 2);
     } else if (between == u"an option"_s) {
-        clickAt(option(run.form, 1), first + gap / 2);
+        clickAt(run.form, option(run.form, 1), first + gap / 2);
         QCOMPARE(checkedOption(run.form), 1);
     }
     if (between == u"Space for the last"_s)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     else
-        clickAt(box, first + gap);
+        clickAt(run.form, box, first + gap);
     presses += counted;
-    QCOMPARE(now(), after(presses));
+    QCOMPARE(questionAndButton(run.form), afterPresses(presses));
 
     // A click well after both counts: nothing was left half pressed.
-    clickAt(box, first + gap + 2 * interval);
-    QCOMPARE(now(), after(presses + 1));
+    clickAt(run.form, box, first + gap + 2 * interval);
+    QCOMPARE(questionAndButton(run.form), afterPresses(presses + 1));
+    QVERIFY(!run.form.failure());
+}
+
+void TestForm1::burstOfClicks_data()
+{
+    QTest::addColumn<int>("pressed"); // presses of the buttons before: 0 on Start, 1 Answer, 2 Next
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("spacing"); // ms between one click and the next
+    QTest::addColumn<bool>("option"); // whether an option is picked at once after the burst, then Answer clicked
+
+    const char *const buttons[] = {"Start", "Answer", "Next"};
+    for (int pressed : {0, 1, 2}) {
+        for (int clicks : {3, 4}) {
+            for (int spacing : {100, 200, 300})
+                QTest::addRow("%s, %d clicks %d ms apart", buttons[pressed], clicks, spacing)
+                    << pressed << clicks << spacing << false;
+        }
+    }
+    QTest::newRow("Start, 4 clicks, an option and Answer at once") << 0 << 4 << 150 << true;
+    QTest::newRow("Next, 3 clicks, an option and Answer at once") << 2 << 3 << 250 << true;
+}
+
+// A pupil who clicks on and on: the first click presses the button, and the
+// rest of the burst, each click soon after the one before, lands on the button
+// that took its place and presses nothing, however long the burst lasts. An
+// option picked ends the burst, and a click after a pause presses as ever.
+void TestForm1::burstOfClicks()
+{
+    QFETCH(int, pressed);
+    QFETCH(int, clicks);
+    QFETCH(int, spacing);
+    QFETCH(bool, option);
+    const int interval = 500; // Windows' own; the burst lasts longer than that
+    const DoubleClickInterval windows(interval);
+    Run run(quizLines(QStringList(10, u"1"_s)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    pressButtons(run.form, pressed);
+    QWidget *box = control(run.form, u"Command1"_s);
+    const quint64 first = QTest::lastMouseTimestamp + 10 * interval;
+    QTest::lastMouseTimestamp = first + 100 * interval;
+
+    quint64 last = first;
+    for (int n = 0; n < clicks; ++n) {
+        last = first + quint64(n * spacing);
+        clickAt(run.form, box, last);
+        QCOMPARE(questionAndButton(run.form), afterPresses(pressed + 1));
+    }
+    if (option) {
+        clickAt(run.form, ::option(run.form, 1), last + 50);
+        clickAt(run.form, box, last + 100);
+        QCOMPARE(questionAndButton(run.form), afterPresses(pressed + 2));
+        QCOMPARE(checkedOption(run.form), 1);
+    } else {
+        clickAt(run.form, box, last + interval);
+        QCOMPARE(questionAndButton(run.form), afterPresses(pressed + 2));
+    }
+    QVERIFY(!run.form.failure());
+}
+
+// Every Start, Answer and Next clicked four times in a burst, every right
+// option picked: ten right answers.
+void TestForm1::burstsThroughTheWholeTest()
+{
+    const int interval = 500;
+    const DoubleClickInterval windows(interval);
+    Run run(quizLines({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    QWidget *box = control(run.form, u"Command1"_s);
+    quint64 time = QTest::lastMouseTimestamp + 10 * interval;
+    const auto burst = [&] {
+        time += 2 * interval;
+        for (int n = 0; n < 4; ++n)
+            clickAt(run.form, box, time += 200);
+    };
+    for (int n = 1; n <= 10; ++n) {
+        burst();
+        QCOMPARE(questionAndButton(run.form), afterPresses(2 * n - 1));
+        clickAt(run.form, option(run.form, (n - 1) % 4 + 1), time += 100);
+        burst();
+        QCOMPARE(questionAndButton(run.form), afterPresses(2 * n));
+    }
+    burst();
+    QTest::lastMouseTimestamp = time + 10 * interval;
+    QCOMPARE(shown(run.form), u"Label1 Label2 Image2"_s);
+    QCOMPARE(caption(run.form, u"Label1"_s), u"Количество правильных ответов = 10"_s);
+    QCOMPARE(caption(run.form, u"Label2"_s), u"Ваша оценка 5"_s);
+}
+
+void TestForm1::tapsAsClicks_data()
+{
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("taps");
+    QTest::addColumn<int>("spacing");
+    QTest::newRow("Start, a double tap") << 0 << 2 << 0;
+    // Longer than the interval, each tap well within it of the one before.
+    QTest::newRow("Start, 4 taps 400 ms apart") << 0 << 4 << 400;
+    QTest::newRow("Answer, 5 taps 300 ms apart") << 1 << 5 << 300;
+    QTest::newRow("Next, 4 taps 400 ms apart") << 2 << 4 << 400;
+}
+
+// Taps on a touch screen or a whiteboard come as clicks, at the times they
+// are made: a burst of them presses once, a tap after a pause presses again.
+// The interval is long here, so that a busy machine cannot stretch the taps
+// out of it; waited out, it is a pause.
+void TestForm1::tapsAsClicks()
+{
+    QFETCH(int, pressed);
+    QFETCH(int, taps);
+    QFETCH(int, spacing);
+    const int interval = 1000;
+    const DoubleClickInterval slow(interval);
+    Run run(quizLines(QStringList(10, u"1"_s)));
+    run.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&run.form));
+    pressButtons(run.form, pressed);
+    QWidget *box = control(run.form, u"Command1"_s);
+    QTest::qWait(interval); // from whatever came before
+    QElapsedTimer sinceLast;
+    qint64 longestGap = 0;
+    for (int n = 0; n < taps; ++n) {
+        if (n) {
+            QTest::qWait(spacing);
+            longestGap = qMax(longestGap, sinceLast.elapsed());
+        }
+        sinceLast.start();
+        tap(run.form, box);
+        QCOMPARE(questionAndButton(run.form), afterPresses(pressed + 1));
+    }
+    if (longestGap >= interval)
+        QSKIP("the machine took the interval between two taps: they were no burst");
+    QTest::qWait(interval + 100);
+    tap(run.form, box);
+    QCOMPARE(questionAndButton(run.form), afterPresses(pressed + 2));
     QVERIFY(!run.form.failure());
 }
 

@@ -300,21 +300,29 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         // Start and Answer, Answer and Next take turns in the same box: the
         // second click of a double click on one lands on the other, which the
         // first has just put there, and would answer a question unseen or skip
-        // past an answer. A press of the other button within the double-click
-        // interval of the press that showed it, with no press elsewhere (an
-        // option) between, is that second click, and is dropped. The events'
-        // own times are compared, not when they are handled, which a busy
-        // moment can bunch together. Only the mouse's: a key goes to the focus,
-        // which after Start and Next is on the options and after Answer on
-        // Next, just shown and read out; so a key never presses a button the
-        // pupil has not seen, and a quick pupil's keys all count.
+        // past an answer; so would the third and fourth of a pupil who clicks
+        // on and on, or taps again and again a whiteboard that seems not to
+        // take it. A press of the button that has just taken the place of the
+        // one pressed is dropped while the presses keep coming, each within the
+        // double-click interval of the one before, counted or not; the first
+        // after a pause counts. A press elsewhere (an option) ends the burst.
+        // The events' own times are compared, not when they are handled, which
+        // a busy moment can bunch together. Only the mouse's (a tap comes as
+        // one): a key goes to the focus, which after Start and Next is on the
+        // options and after Answer on Next, just shown and read out; so a key
+        // never presses a button the pupil has not seen, and a quick pupil's
+        // keys all count.
         const auto *press = static_cast<QMouseEvent *>(event);
-        const QObject *other = watched == Command1 ? Command2 : Command1;
         const quint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        if (button && m_lastPressed == other && press->timestamp() - m_lastPressTime < interval)
-            return true;
-        m_lastPressed = watched;
+        const bool burst = press->timestamp() - m_lastPressTime < interval;
         m_lastPressTime = press->timestamp();
+        if (!button) {
+            m_burstLandsOn = nullptr;
+            break;
+        }
+        if (burst && watched == m_burstLandsOn)
+            return true;
+        m_burstLandsOn = watched == Command1 ? Command2 : Command1;
         break;
     }
     case QEvent::KeyPress:

@@ -28,8 +28,8 @@ class QPushButton;
 // reported.
 //
 // Presses pass through eventFilter: Enter presses the focused button as Space
-// does, and the second click of a double click, which would land on the button
-// that has just taken the first one's place, is dropped.
+// does, and the further clicks of a double click or a burst of clicks, which
+// would land on the button that has just taken the first one's place, are dropped.
 //
 // To a screen reader the window is named by the test's title, the options are
 // a form named by the question, which Option1 brings the focus into when a
@@ -98,7 +98,8 @@ private:
     QLabel *Image2 = nullptr;
     std::exception_ptr m_failure;
     bool m_inHandler = false;
-    // The control of the last mouse press that counted, and its time by the event's clock.
-    QObject *m_lastPressed = nullptr;
+    // The button that the further presses of a burst of them land on, and the
+    // time of the burst's last press by the event's clock.
+    QObject *m_burstLandsOn = nullptr;
     quint64 m_lastPressTime = 0;
 };
