@@ -99,7 +99,16 @@ void CheckWindow::mend()
         QString copy;
         for (int n = 1; copy.isEmpty() || QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
             copy = original.dir().filePath(Checker::mendedCopyName(original.completeBaseName(), n));
-        const Checker::MendResult result = Checker::writeMendedCopy(m_path, copy);
+        Checker::MendResult result;
+        try {
+            result = Checker::writeMendedCopy(m_path, copy);
+        } catch (const Failure &failure) {
+            if (failure.kind() != Failure::Kind::CannotSave)
+                throw;
+            // The report stays: only the copy is missing.
+            m_causes->setText(m_causes->text() + QStringLiteral("\n\n") + failure.message());
+            return;
+        }
         if (result != Checker::MendResult::Written) {
             m_causes->setText(m_causes->text() + QStringLiteral("\n\n")
                               + Checker::mendOutcome(result, copy, checkFile(m_path)));

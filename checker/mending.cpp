@@ -1,7 +1,8 @@
 #include "mending.h"
 
+#include "saving.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <map>
 
@@ -69,10 +70,8 @@ MendResult writeMendedCopy(const QString &path, const QString &copy)
     const EditorText file = editorText(path);
     if (!file.whole)
         return MendResult::TooLong;
-    const QByteArray bytes = mendedText(file.lines, edits);
-    QSaveFile out(copy);
-    const bool written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-    return written ? MendResult::Written : MendResult::CannotWrite;
+    Saving::replace(copy, mendedText(file.lines, edits));
+    return MendResult::Written;
 }
 
 } // namespace Checker

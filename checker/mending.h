@@ -26,11 +26,11 @@ enum class MendResult {
     NothingToMend, // no finding has a mend
     TooLong,       // far longer than a test: not read whole, so not mended
     SameFile,      // the copy would be written over the file itself
-    CannotWrite,
 };
 
-// Checks the file at path afresh and writes it to copy with every mend made.
-// Throws Failure when the file cannot be read.
+// Checks the file at path afresh and writes it to copy with every mend made,
+// as carefully as the editor saves (saving.h). Throws Failure when the file
+// cannot be read, or the copy not written (kind CannotSave).
 MendResult writeMendedCopy(const QString &path, const QString &copy);
 
 } // namespace Checker

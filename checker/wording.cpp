@@ -508,8 +508,6 @@ QString mendOutcome(MendResult result, const QString &copy, const Report &report
             .arg(longestFile / (1024 * 1024));
     case MendResult::SameFile:
         return QStringLiteral("Копия не сделана: поверх самого файла её не записать — дайте ей другое имя.");
-    case MendResult::CannotWrite:
-        return QStringLiteral("Не удалось сохранить копию: ") + name;
     }
     Q_UNREACHABLE();
 }

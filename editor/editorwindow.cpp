@@ -1,9 +1,11 @@
 #include "editorwindow.h"
 
+#include "alignment.h"
 #include "editorwords.h"
 #include "errorreport.h"
 #include "failure.h"
 #include "preview.h"
+#include "saving.h"
 #include "testfile.h"
 #include "wording.h"
 
@@ -21,7 +23,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QScreen>
 #include <QScrollArea>
@@ -430,6 +431,12 @@ bool EditorWindow::saveToChosen()
 
 bool EditorWindow::saveTo(const QString &path)
 {
+    // Refused before any question: a FIFO in its place, a folder gone.
+    try {
+        Saving::checkTarget(path);
+    } catch (const Failure &failure) {
+        return saveFailed(failure, false);
+    }
     const QStringList saveOrCancel{Editor::caption(Editor::Caption::SaveAnyway), Editor::caption(Editor::Caption::Cancel)};
     const Editor::Written written = Editor::write(m_test);
     if (!written.changes.empty() && ask(Editor::changesQuestion(written.changes), saveOrCancel) != 0)
@@ -456,22 +463,29 @@ bool EditorWindow::saveTo(const QString &path)
         } else {
             backup.clear(); // the window's own last save: nothing else to keep
         }
+    }
+    try {
         if (!backup.isEmpty()) {
-            QFile::remove(backup);
-            QFile old(path);
-            if (!old.copy(backup)) {
-                m_message->setText(Editor::saveFailedMessage(backup, old.errorString()));
-                m_message->show();
-                return false;
+            try {
+                Saving::backUp(path, backup);
+            } catch (const Failure &failure) {
+                if (failure.kind() != Failure::Kind::CannotBackUp)
+                    throw;
+                if (ask(Editor::noBackupQuestion(failure.message()),
+                        {Editor::caption(Editor::Caption::SaveWithoutBackup), Editor::caption(Editor::Caption::Cancel)}) != 0)
+                    return false;
+                backup.clear();
             }
         }
-    }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit()) {
-        m_message->setText(Editor::saveFailedMessage(target.absoluteFilePath(), file.errorString()));
-        m_message->show();
-        return false;
+        // What is on the disk is read as the quiz will read it before it takes the old file's place.
+        Saving::replace(path, written.bytes, [&](const QByteArray &readBack) {
+            if (!Editor::readsBackAsWritten(readBack, written))
+                throw Failure(Failure::Kind::CannotSave, path, Failure::Reason::ReadBackDiffers);
+        });
+    } catch (const Failure &failure) {
+        if (failure.kind() != Failure::Kind::CannotSave)
+            throw;
+        return saveFailed(failure, target.exists());
     }
     m_path = target.absoluteFilePath();
     m_writtenPath = m_path;
@@ -483,6 +497,17 @@ bool EditorWindow::saveTo(const QString &path)
     updateTitle();
     emit saved(m_path);
     return true;
+}
+
+// The form keeps every text, and the old file, if any, is as it was: said, with «Сохранить как…» offered.
+bool EditorWindow::saveFailed(const Failure &failure, bool replacing)
+{
+    const QString said = Editor::saveFailedMessage(failure.message(), replacing);
+    m_message->setText(said);
+    m_message->show();
+    if (ask(said, {Editor::caption(Editor::Caption::SaveAsButton), Editor::caption(Editor::Caption::Cancel)}) == 0)
+        return saveToChosen();
+    return false;
 }
 
 // Asks about unsaved changes: true when the window may go on and leave them.
@@ -536,13 +561,17 @@ void EditorWindow::load(Editor::Opened opened, const QString &path)
 
 EditorWindow::DiskState EditorWindow::diskState(const QString &path)
 {
+    // Never opened unless it is a regular file: a FIFO would hold the window.
+    // A test is small; a file far longer is told by its size and time alone.
     DiskState state;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile())
         return state;
-    const QFileInfo info(file);
     state.size = info.size();
     state.modified = info.lastModified();
+    QFile file(path);
+    if (state.size > Checker::longestFile || !file.open(QIODevice::ReadOnly))
+        return state;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     state.hash = hash.result();

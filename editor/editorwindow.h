@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+class Failure;
 class PagePicture;
 class QLabel;
 class QLineEdit;
@@ -93,6 +94,7 @@ private:
     void chooseFile();
     bool saveToChosen();
     bool saveTo(const QString &path);
+    bool saveFailed(const Failure &failure, bool replacing);
     bool keepChanges();
     void load(Editor::Opened opened, const QString &path);
     static DiskState diskState(const QString &path);

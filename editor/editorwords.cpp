@@ -58,6 +58,7 @@ QString caption(Caption which)
     case Caption::Save: return QStringLiteral("Сохранить");
     case Caption::DontSave: return QStringLiteral("Не сохранять");
     case Caption::GoBack: return QStringLiteral("Выбрать другое имя");
+    case Caption::SaveWithoutBackup: return QStringLiteral("Сохранить без копии");
     case Caption::QuestionTitle: return QStringLiteral("Редактор теста");
     case Caption::OpenDialogTitle: return QStringLiteral("Открыть файл теста");
     case Caption::SaveDialogTitle: return QStringLiteral("Сохранить тест");
@@ -154,10 +155,15 @@ QString savedMessage(const QString &path, const QString &backup)
         .arg(QStringLiteral("«%1»").arg(QFileInfo(path).fileName()), QFileInfo(backup).fileName());
 }
 
-QString saveFailedMessage(const QString &path, const QString &error)
+QString saveFailedMessage(const QString &failure, bool replacing)
 {
-    return QStringLiteral("Не удалось сохранить файл %1: %2. Тест в окне цел; сохраните его в другую папку.")
-        .arg(QDir::toNativeSeparators(path), error);
+    return QStringLiteral("%1. %2Тест в окне цел: сохраните его в другое место — «Сохранить как…».")
+        .arg(failure, replacing ? QStringLiteral("Прежний файл не изменился. ") : QString());
+}
+
+QString noBackupQuestion(const QString &failure)
+{
+    return QStringLiteral("%1. Сохранить тест без резервной копии? Прежний файл тогда не сохранится.").arg(failure);
 }
 
 QString openedNotes(const QStringList &fileWide)

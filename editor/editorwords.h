@@ -17,7 +17,7 @@ namespace Editor {
 enum class Caption {
     NewButton, OpenButton, SaveButton, SaveAsButton,
     TitleLabel, PagesLabel, QuestionLabel, KeyRadio, ConfirmButton, ConfirmAllButton,
-    SaveAnyway, Cancel, Replace, Save, DontSave, GoBack,
+    SaveAnyway, Cancel, Replace, Save, DontSave, GoBack, SaveWithoutBackup,
     QuestionTitle, OpenDialogTitle, SaveDialogTitle, DialogFilter,
     NoFileYet, PreviewLabel,
 };
@@ -43,7 +43,10 @@ QString previewCaption(int page, const std::vector<int> &cutParts);
 QString fileLine(const QString &path, const Written *written);
 // After a save: where the old file was kept, if one was.
 QString savedMessage(const QString &path, const QString &backup);
-QString saveFailedMessage(const QString &path, const QString &error);
+// A save that failed, by the failure's own message (which names the file and
+// why); replacing tells whether a file was there to replace.
+QString saveFailedMessage(const QString &failure, bool replacing);
+QString noBackupQuestion(const QString &failure);
 QString openedNotes(const QStringList &fileWide);
 
 // The questions asked before writing.

@@ -1,7 +1,10 @@
 #include "testwriter.h"
 
+#include "failure.h"
 #include "testfile.h"
 #include "windows1251.h"
+
+#include <QBuffer>
 
 namespace Editor {
 
@@ -92,6 +95,7 @@ Written write(const Test &test)
             if (read != cut)
                 change(Change::Kind::QuotesAsGuillemets);
             text += line + QStringLiteral("\r\n");
+            result.read << read;
         }
     }
 
@@ -123,6 +127,27 @@ Written write(const Test &test)
     result.bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
     result.encoding = TextDecoder::Encoding::Utf8;
     return result;
+}
+
+bool readsBackAsWritten(const QByteArray &bytes, const Written &written)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TestFile file;
+    try {
+        file.Open(buffer, TestFile::fileName);
+        qsizetype n = 0;
+        for (int question = 0; question <= TestLayout::questionCount; ++question) {
+            for (int part = TestLayout::Text; part < (question == 0 ? 1 : TestLayout::partCount); ++part) {
+                if (n >= written.read.size() || TestLayout::readItem(file, question, part) != written.read[n++])
+                    return false;
+            }
+        }
+        return n == written.read.size();
+    } catch (const Failure &) {
+        return false;
+    }
 }
 
 } // namespace Editor

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -43,10 +44,14 @@ struct Written
     // appearance; empty when the bytes alone decided (Windows-1251 bytes the quiz would take for another encoding).
     QString outside1251;
     std::vector<Change> changes; // in reading order
+    QStringList read;            // what the quiz reads of each item, in reading order
 };
 
 // Never fails: whatever the texts, the result is a file the quiz reads in full.
 Written write(const Test &test);
+
+// Whether the quiz's own reader, given bytes, reads each item of written as it meant.
+bool readsBackAsWritten(const QByteArray &bytes, const Written &written);
 
 // The text as a single-line field keeps it: each run of line breaks (CR, LF,
 // and the other Unicode line and paragraph separators) becomes one blank. For

@@ -20,6 +20,10 @@ QString describe(Failure::Kind kind)
         return QStringLiteral("Чтение за концом файла");
     case Failure::Kind::ChangedDuringTest:
         return QStringLiteral("Файл изменился во время теста");
+    case Failure::Kind::CannotSave:
+        return QStringLiteral("Не удаётся сохранить файл");
+    case Failure::Kind::CannotBackUp:
+        return QStringLiteral("Не удаётся сохранить резервную копию");
     case Failure::Kind::OutOfMemory:
         return QStringLiteral("Не хватает памяти, чтобы провести тест по файлу");
     case Failure::Kind::Unexpected:
@@ -74,6 +78,22 @@ QString because(Failure::Reason reason, int systemError)
         return QStringLiteral("системе не хватает ресурсов");
     case Reason::SystemError:
         return QStringLiteral("системная ошибка %1").arg(systemError);
+    case Reason::NoSpace:
+        return QStringLiteral("на диске нет места");
+    case Reason::NoWritePermission:
+        return QStringLiteral("нет прав на запись в эту папку");
+    case Reason::ReadOnlyMedium:
+        return QStringLiteral("диск защищён от записи");
+    case Reason::ReadOnlyFile:
+        return QStringLiteral("файл защищён от записи");
+    case Reason::FolderGone:
+        return QStringLiteral("папки, где он должен лежать, нет: её удалили или переименовали, или отключили диск");
+    case Reason::MediumGone:
+        return QStringLiteral("диск или флешка, куда он записывался, отключены или неисправны");
+    case Reason::Busy:
+        return QStringLiteral("файл занят другой программой");
+    case Reason::ReadBackDiffers:
+        return QStringLiteral("прочитанное с диска не совпало с записанным");
     }
     Q_UNREACHABLE();
 }

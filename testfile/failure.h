@@ -25,6 +25,8 @@ public:
         CannotRead,        // it is there, but is no regular file, is forbidden or unreadable
         PastEnd,           // a read found the end of the file
         ChangedDuringTest, // the file is not the one that was opened: two versions would mix
+        CannotSave,        // a file could not be written; the old one is as it was
+        CannotBackUp,      // the backup of a file could not be made; the file is as it was
         OutOfMemory,       // never thrown by the reader: what the report says of std::bad_alloc
         Unexpected,        // never thrown by the reader: what it says of any other exception
     };
@@ -46,6 +48,15 @@ public:
         ReadError,          // or as it was read
         NoResources,        // the system ran out of files or memory
         SystemError,        // any other error of the system, by its number
+        // Why a file cannot be written:
+        NoSpace,            // the disk is full
+        NoWritePermission,  // no right to write into its folder
+        ReadOnlyMedium,     // the disk or stick takes no writing
+        ReadOnlyFile,       // the file itself is marked read-only
+        FolderGone,         // its folder is not there (removed, renamed, the stick pulled out)
+        MediumGone,         // the disk failed or went away as it was written
+        Busy,               // another program holds it
+        ReadBackDiffers,    // what was read back is not what was written
     };
 
     Failure(Kind kind, const QString &fileName, Reason reason = Reason::None, int systemError = 0);

@@ -97,6 +97,19 @@ void TestFile::Open(const QString &path)
     m_name = path;
     openRegularFile();
     m_opened = identityNow();
+    start();
+}
+
+void TestFile::Open(QIODevice &device, const QString &name)
+{
+    m_name = name;
+    m_device = &device;
+    m_opened = {device.size() - device.pos(), 0, 0, 0};
+    start();
+}
+
+void TestFile::start()
+{
     // The first block decides the encoding.
     QByteArray block = readBlock();
     m_decoder.emplace(block);
@@ -181,11 +194,11 @@ TestFile::Identity TestFile::identityNow() const
 
 QByteArray TestFile::readBlock()
 {
-    // A file read whole in the first block is never looked at again.
-    if (m_bytesRead > 0 && identityNow() != m_opened)
+    // A file read whole in the first block is never looked at again; bytes read already cannot change.
+    if (m_device == &m_file && m_bytesRead > 0 && identityNow() != m_opened)
         throw Failure(Failure::Kind::ChangedDuringTest, m_name);
-    QByteArray block = m_file.read(blockSize);
-    if (m_file.error() != QFileDevice::NoError)
+    QByteArray block = m_device->read(blockSize);
+    if (m_device == &m_file && m_file.error() != QFileDevice::NoError)
         throw Failure(Failure::Kind::CannotRead, m_name, Failure::Reason::ReadError);
     m_bytesRead += block.size();
     // A short read of a regular file is its end; the size confirms it.

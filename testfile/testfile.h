@@ -3,6 +3,7 @@
 #include "textdecoder.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -44,6 +45,9 @@ public:
 
     // The quiz opens fileName; the checker may name another file.
     void Open(const QString &path = fileName);
+    // Reads what device holds from where it stands, the file's bytes read
+    // already (a QBuffer), as the file of that name would be read.
+    void Open(QIODevice &device, const QString &name);
     // The next field: up to a comma or a line end, which is consumed.
     QString ReadField();
     // The rest of the current line, without its line end.
@@ -70,6 +74,7 @@ private:
     };
 
     void openRegularFile();
+    void start();
     Identity identityNow() const;
     QByteArray readBlock();
     bool available();
@@ -81,6 +86,7 @@ private:
 
     QString m_name;
     QFile m_file;
+    QIODevice *m_device = &m_file; // m_file, or what Open was given
     Identity m_opened;
     qint64 m_bytesRead = 0;
     std::optional<TextDecoder> m_decoder; // made from the first block

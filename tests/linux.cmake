@@ -11,6 +11,12 @@ rm -r "$d"
 test $faulty -eq 1 -a $mended -eq 0 -a $copy -eq 0 -a $same -eq 0]=] $<TARGET_FILE:testcheck> "${example}")
 set_tests_properties(testcheck_mend PROPERTIES ENVIRONMENT "${test_environment}")
 
+# Saving on a tmpfs filled to its last block and on a read-only mount, in a mount namespace of the test's own.
+add_test(NAME tst_saving_on_small_disks COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/small_disks.sh "${example}"
+         $<TARGET_FILE:tst_saving>)
+set_tests_properties(tst_saving_on_small_disks PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT
+                     "${test_environment};QT_QPA_PLATFORM=offscreen;TESTIROVANIE_TESTCHECK=$<TARGET_FILE:testcheck>")
+
 # The file's Cyrillic name must be found whatever the locale.
 add_test(NAME tst_testfile_in_c_locale COMMAND tst_testfile)
 set_tests_properties(tst_testfile_in_c_locale PROPERTIES ENVIRONMENT "${test_environment};LC_ALL=C")

@@ -2,6 +2,7 @@
 #include "examiner.h"
 #include "form1.h"
 
+#include "editorharness.h"
 #include "fixturedir.h"
 
 #include <QClipboard>
@@ -18,115 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The editor with the teacher's answers given in advance: the questions it
-// asks are kept, in order, and answered with the button named next; the file
-// dialogs return the paths given.
-class AnsweredEditor : public EditorWindow
-{
-public:
-    QStringList asked;
-    QStringList answers; // the button to press, by its caption
-    QStringList savePaths;
-    QStringList suggested;
-
-protected:
-    int ask(const QString &text, const QStringList &buttons) override
-    {
-        asked << text;
-        if (answers.isEmpty())
-            return -1; // closed unanswered: a question the test did not expect
-        return int(buttons.indexOf(answers.takeFirst()));
-    }
-    QString openPath(const QString &) override { return {}; }
-    QString savePath(const QString &suggestedPath) override
-    {
-        suggested << suggestedPath;
-        return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
-    }
-};
-
-// The widgets as a teacher finds them: a field by the label that names it, on the page on show.
-QWidget *labelled(const QWidget &window, const QString &label)
-{
-    for (const QLabel *l : window.findChildren<QLabel *>())
-        if (l->text() == label && l->isVisibleTo(&window) && l->buddy())
-            return l->buddy();
-    return nullptr;
-}
-
-QLineEdit *field(const QWidget &window, const QString &label)
-{
-    return qobject_cast<QLineEdit *>(labelled(window, label));
-}
-
-QRadioButton *rightOption(const QWidget &window, int option)
-{
-    for (QRadioButton *radio : window.findChildren<QRadioButton *>())
-        if (radio->accessibleName() == u"Вариант %1 — правильный ответ"_s.arg(option) && radio->isVisibleTo(&window))
-            return radio;
-    return nullptr;
-}
-
-QPushButton *button(const QWidget &window, const QString &caption)
-{
-    for (QPushButton *b : window.findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
-}
-
-QListWidget *pages(const QWidget &window)
-{
-    return qobject_cast<QListWidget *>(labelled(window, u"Страницы теста"_s));
-}
-
-void goToPage(const QWidget &window, int page)
-{
-    QListWidget *list = pages(window);
-    QVERIFY(list);
-    const QRect item = list->visualItemRect(list->item(page));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    QCOMPARE(list->currentRow(), page);
-}
-
-// Key by key, as a keyboard types them: QTest::keyClicks takes Latin-1 alone.
-void typeInto(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// On the clipboard, read back: under Wine the clipboard of a session just begun
-// may drop what is put on it in its first moments.
-void putOnClipboard(const QString &text)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    for (QDeadlineTimer deadline(10000); clipboard->text() != text && !deadline.hasExpired();) {
-        clipboard->setText(text);
-        QTest::qWait(50);
-    }
-    QCOMPARE(clipboard->text(), text);
-}
-
-void type(const QWidget &window, const QString &label, const QString &text)
-{
-    QLineEdit *edit = field(window, label);
-    QVERIFY2(edit, qPrintable(label));
-    typeInto(edit, text);
-}
-
-bool windowSays(const QWidget &window, const QString &part)
-{
-    const QList<QLabel *> labels = window.findChildren<QLabel *>();
-    return std::any_of(labels.begin(), labels.end(), [&](const QLabel *l) { return l->text().contains(part); });
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList keys()
 {
