@@ -37,7 +37,7 @@ QString examplePath()
 class Presses
 {
 public:
-    Presses() : m_form(examplePath())
+    Presses() : m_form(TestSource(examplePath()))
     {
         m_form.Load();
         m_form.show();
@@ -98,7 +98,7 @@ class WidgetsOnly
 public:
     WidgetsOnly()
     {
-        Examiner examiner(examplePath());
+        Examiner examiner{TestSource(examplePath())};
         const QString title = examiner.Begin();
         for (Question &question : m_questions) {
             question = std::get<Question>(examiner.Advance());
@@ -270,7 +270,7 @@ void BM_ReadItems(benchmark::State &state)
     }
     for (auto _ : state) {
         TestFile file;
-        file.Open(path);
+        file.Open(TestSource(path));
         for (int n = 0; n < questions; ++n) {
             for (int line = 0; line < 5; ++line)
                 benchmark::DoNotOptimize(file.ReadLine());
@@ -319,7 +319,7 @@ void BM_PassOverHugeField(benchmark::State &state)
     const QString path = hugeField(int(state.range(0)));
     for (auto _ : state) {
         TestFile file;
-        file.Open(path);
+        file.Open(TestSource(path));
         benchmark::DoNotOptimize(file.ReadField());
         if (file.ReadLine() != QLatin1String("end"))
             state.SkipWithError("the line after the field was not read");

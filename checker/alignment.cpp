@@ -4,8 +4,6 @@
 #include "testfile.h"
 #include "textdecoder.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,33 +21,16 @@ constexpr qsizetype maxLines = 10'000;
 } // namespace
 
 // Decoded as the quiz decodes the file, by the same decoder, a block at a time.
-EditorText editorText(const QString &path)
+EditorText editorText(const FileBytes &file)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw Failure(Failure::Kind::CannotRead, path);
-    const auto next = [&] {
-        QByteArray block = file.read(TestFile::blockSize); // so that the first block decides the encoding as for the quiz
-        if (file.error() != QFileDevice::NoError)
-            throw Failure(Failure::Kind::CannotRead, path);
-        return block;
-    };
     EditorText result;
-    QByteArray block = next();
-    qint64 bytes = block.size();
+    result.whole = file.whole;
+    QByteArray block = file.bytes.left(TestFile::blockSize); // the first block decides the encoding, as for the quiz
     TextDecoder decoder(block);
-    QString text = decoder.decode(block, file.atEnd());
-    while (!file.atEnd()) {
-        if (bytes >= longestFile) {
-            result.whole = false;
-            break;
-        }
-        block = next();
-        bytes += block.size();
-        text += decoder.decode(block, block.isEmpty() || file.atEnd());
-        if (block.isEmpty())
-            break;
-    }
+    const bool all = file.bytes.size() <= TestFile::blockSize;
+    QString text = decoder.decode(block, all && file.whole);
+    if (!all)
+        text += decoder.decode(QByteArrayView(file.bytes).sliced(TestFile::blockSize), file.whole);
 
     std::vector<Line> &lines = result.lines;
     qsizetype start = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testlayout.h"
+#include "testsource.h"
 
 #include <QString>
 
@@ -23,17 +24,14 @@ struct Line
     End end;
 };
 
-// A test is a few kilobytes; a file longer than this is read no further.
-constexpr qint64 longestFile = 4 * 1024 * 1024;
-
-// The lines of a file, read whole unless it is far longer than any test: then
-// only its beginning, and whole is false. Throws Failure when it cannot be read.
+// The lines of the bytes read of a file, all of them unless the file is far
+// longer than any test: then only its beginning, and whole is false.
 struct EditorText
 {
     std::vector<Line> lines;
     bool whole = true;
 };
-EditorText editorText(const QString &path);
+EditorText editorText(const FileBytes &file);
 
 // A character a teacher cannot see in an editor.
 bool isInvisible(QChar c);

@@ -328,6 +328,10 @@ void readAll(TestFile &file, Report &report)
                 read();
         }
     } catch (const Failure &failure) {
+        if (failure.kind() == Failure::Kind::NotReadWhole) {
+            report.readWhole = false;
+            return;
+        }
         if (failure.kind() != Failure::Kind::PastEnd)
             throw;
         report.stop = Report::Stop{question, part};
@@ -442,16 +446,16 @@ int Report::exitStatus() const
     return cause || !complete() || scoringKeys() < questionCount ? 1 : 0;
 }
 
-Report check(const QString &path)
+Report check(const FileBytes &bytes)
 {
     Report report;
     TestFile file;
-    file.Open(path);
+    file.Open(TestSource(bytes));
     report.encoding = file.encoding();
-    report.otherName = otherName(path);
+    report.otherName = otherName(bytes.name);
     readAll(file, report);
 
-    const std::vector<Line> lines = editorText(path).lines;
+    const std::vector<Line> lines = editorText(bytes).lines;
     std::vector<Cause> causes;
     std::vector<Finding> notes;
     std::optional<Alignment> layout;
@@ -471,6 +475,8 @@ Report check(const QString &path)
             }
         }
     }
+    if (!report.readWhole)
+        causes.push_back({{.kind = Kind::TooLong, .line = qint64(std::max<size_t>(lines.size(), 1))}});
     std::stable_sort(causes.begin(), causes.end(),
                      [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
     bool told = false;

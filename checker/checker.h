@@ -3,6 +3,7 @@
 #include "nearmisses.h"
 #include "testfile.h"
 #include "testlayout.h"
+#include "testsource.h"
 #include "textdecoder.h"
 
 #include <QDir>
@@ -68,6 +69,7 @@ struct Finding
         BadKey,           // a key, value, that is not exactly 1, 2, 3 or 4 (characters to name): it never scores
         RightOptionBlank, // the item, an option with no text, is the one the key at line from names
         EmptyFile,        // nothing in the file
+        TooLong,          // the file goes on past the bytes read (FileBytes::longest), at line: no test is that long
         EndsEarly,        // the file ends before the item: the quiz stops with a message
         OutOfStep,        // the item read out of place for a reason not named above
         NotFullyVisible,  // the item's text the window cuts even at its smallest size
@@ -137,6 +139,9 @@ struct Report
     };
     std::optional<OtherName> otherName;
 
+    // False when the reading went past the bytes read of a file far longer than any test.
+    bool readWhole = true;
+
     bool complete() const { return items.size() == TestLayout::itemCount; }
     // How many keys can score at all, as the quiz reads them.
     int scoringKeys() const;
@@ -144,7 +149,7 @@ struct Report
     int exitStatus() const;
 };
 
-// Throws Failure when the file cannot be opened or read at all.
-Report check(const QString &path);
+// What the quiz makes of the bytes read of a file.
+Report check(const FileBytes &bytes);
 
 } // namespace Checker

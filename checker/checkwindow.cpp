@@ -101,7 +101,7 @@ void CheckWindow::mend()
             copy = original.dir().filePath(Checker::mendedCopyName(original.completeBaseName(), n));
         Checker::MendResult result;
         try {
-            result = Checker::writeMendedCopy(m_path, copy);
+            result = Checker::writeMendedCopy(m_bytes, m_report, copy);
         } catch (const Failure &failure) {
             if (failure.kind() != Failure::Kind::CannotSave)
                 throw;
@@ -110,8 +110,7 @@ void CheckWindow::mend()
             return;
         }
         if (result != Checker::MendResult::Written) {
-            m_causes->setText(m_causes->text() + QStringLiteral("\n\n")
-                              + Checker::mendOutcome(result, copy, checkFile(m_path)));
+            m_causes->setText(m_causes->text() + QStringLiteral("\n\n") + Checker::mendOutcome(result, copy, m_report));
             return;
         }
         showFile(copy);
@@ -119,9 +118,9 @@ void CheckWindow::mend()
     });
 }
 
-Checker::Report CheckWindow::checkFile(const QString &path) const
+Checker::Report CheckWindow::checkFile(const FileBytes &file) const
 {
-    return Checker::check(path);
+    return Checker::check(file);
 }
 
 void CheckWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -183,9 +182,11 @@ void CheckWindow::showFile(const QString &path)
     clearScreens();
     m_mend->hide();
     m_file->setText(Checker::fileCaption(m_path));
-    Checker::Report report = checkFile(path);
-    const Screens screens = drawScreens(path);
+    m_bytes = FileBytes::read(path);
+    Checker::Report report = checkFile(m_bytes);
+    const Screens screens = drawScreens(m_bytes);
     noteCutTexts(report, screens);
+    m_report = report;
     m_verdict->setText(Checker::heading(report));
     m_causes->setText(Checker::windowSummary(report));
     m_mend->setVisible(!Checker::mends(report).empty());
@@ -195,6 +196,8 @@ void CheckWindow::showFile(const QString &path)
         addScreen(Checker::screenCaption(report, int(n)), screens.images[n]);
     if (!screens.stop.isEmpty())
         m_screens->insertWidget(m_screens->count() - 1, wrapped(Checker::stopCaption(screens.stop)));
+    if (screens.unread)
+        m_screens->insertWidget(m_screens->count() - 1, wrapped(Checker::unreadCaption()));
 }
 
 void CheckWindow::chooseFile()

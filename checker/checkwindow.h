@@ -36,8 +36,8 @@ signals:
     void editRequested(const QString &path);
 
 protected:
-    // What the checker finds in the file; a test stands in a check that fails.
-    virtual Checker::Report checkFile(const QString &path) const;
+    // What the checker finds in the file's bytes; a test stands in a check that fails.
+    virtual Checker::Report checkFile(const FileBytes &file) const;
 
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -52,6 +52,8 @@ private:
     void addScreen(const QString &caption, const QImage &image);
 
     QString m_path;
+    FileBytes m_bytes;      // the open file as it was read, which a mend mends
+    Checker::Report m_report;
     QLabel *m_file = nullptr;
     QLabel *m_verdict = nullptr;
     QLabel *m_causes = nullptr;

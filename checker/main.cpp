@@ -9,6 +9,7 @@
 #include "programstart.h"
 #include "screens.h"
 #include "testfile.h"
+#include "testsource.h"
 #include "wording.h"
 
 #include <QApplication>
@@ -43,18 +44,20 @@ int main(int argc, char *argv[])
     }
     const QString path = arguments.value(0, TestFile::fileName);
     try {
-        Checker::Report report = Checker::check(path);
-        noteCutTexts(report, drawScreens(path));
+        const FileBytes file = FileBytes::read(path);
+        Checker::Report report = Checker::check(file);
+        noteCutTexts(report, drawScreens(file));
         writeText(stdout, Checker::format(path, report));
         if (copy.isEmpty())
             return report.exitStatus();
         // The copy is checked as the file was, and what is still wrong with it said.
-        const Checker::MendResult result = Checker::writeMendedCopy(path, copy);
+        const Checker::MendResult result = Checker::writeMendedCopy(file, report, copy);
         writeText(stdout, u'\n' + Checker::mendOutcome(result, copy, report) + u'\n');
         if (result != Checker::MendResult::Written)
             return result == Checker::MendResult::NothingToMend ? report.exitStatus() : 2;
-        Checker::Report mended = Checker::check(copy);
-        noteCutTexts(mended, drawScreens(copy));
+        const FileBytes mendedFile = FileBytes::read(copy);
+        Checker::Report mended = Checker::check(mendedFile);
+        noteCutTexts(mended, drawScreens(mendedFile));
         writeText(stdout, Checker::summary(mended));
         return mended.exitStatus();
     } catch (const Failure &failure) {

@@ -57,20 +57,20 @@ QByteArray mendedText(const std::vector<Line> &lines, const std::vector<Edit> &e
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-MendResult writeMendedCopy(const QString &path, const QString &copy)
+MendResult writeMendedCopy(const FileBytes &file, const Report &report, const QString &copy)
 {
-    const QFileInfo original(path);
+    const QFileInfo original(file.name);
     const QFileInfo target(copy);
     if (original.absoluteFilePath() == target.absoluteFilePath()
         || (target.exists() && original.canonicalFilePath() == target.canonicalFilePath()))
         return MendResult::SameFile;
-    const std::vector<Edit> edits = mends(check(path));
+    const std::vector<Edit> edits = mends(report);
     if (edits.empty())
         return MendResult::NothingToMend;
-    const EditorText file = editorText(path);
-    if (!file.whole)
+    const EditorText text = editorText(file);
+    if (!text.whole)
         return MendResult::TooLong;
-    Saving::replace(copy, mendedText(file.lines, edits));
+    Saving::replace(copy, mendedText(text.lines, edits));
     return MendResult::Written;
 }
 

@@ -28,9 +28,9 @@ enum class MendResult {
     SameFile,      // the copy would be written over the file itself
 };
 
-// Checks the file at path afresh and writes it to copy with every mend made,
-// as carefully as the editor saves (saving.h). Throws Failure when the file
-// cannot be read, or the copy not written (kind CannotSave).
-MendResult writeMendedCopy(const QString &path, const QString &copy);
+// Writes the file's bytes to copy with every mend of the report on them made,
+// as carefully as the editor saves (saving.h). Throws Failure when the copy
+// cannot be written (kind CannotSave).
+MendResult writeMendedCopy(const FileBytes &file, const Report &report, const QString &copy);
 
 } // namespace Checker

@@ -1,18 +1,38 @@
 #include "screens.h"
 
 #include "errorreport.h"
+#include "failure.h"
 #include "form1.h"
 
 #include <algorithm>
 
-Screens drawScreens(const QString &path)
+namespace {
+
+// Where the screens stop: with the quiz's message, or where the bytes read end.
+void stopWith(Screens &screens, std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure &known) {
+        if (known.kind() == Failure::Kind::NotReadWhole) {
+            screens.unread = true;
+            return;
+        }
+    } catch (...) {
+    }
+    screens.stop = ErrorReport::messageFor(failure);
+}
+
+} // namespace
+
+Screens drawScreens(const FileBytes &file)
 {
     Screens screens;
-    Form1 form(path);
+    Form1 form{TestSource(file)};
     try {
         form.Load();
     } catch (...) {
-        screens.stop = ErrorReport::messageFor(std::current_exception());
+        stopWith(screens, std::current_exception());
         return screens;
     }
     // Shown, so that pictures decode and the view is laid out, but never on screen.
@@ -33,7 +53,7 @@ Screens drawScreens(const QString &path)
             form.press(); // Answer, with no option chosen
     }
     if (form.failure())
-        screens.stop = ErrorReport::messageFor(form.failure());
+        stopWith(screens, form.failure());
     return screens;
 }
 

@@ -16,13 +16,15 @@ struct Screens
 {
     QList<QImage> images;
     QString stop;
+    // The file goes on past the bytes read, where the screens stop too, with no message of the quiz's.
+    bool unread = false;
     // The texts the window cuts, too long for their boxes even at the smallest
     // size: question and TestLayout::Part, the title being question 0.
     QList<std::pair<int, int>> cut;
 };
 
-// The file may have any name: it is read as the quiz reads "тестирование.txt".
-Screens drawScreens(const QString &path);
+// The bytes of a file of any name, read as the quiz reads "тестирование.txt".
+Screens drawScreens(const FileBytes &file);
 
 // Adds to the report's causes each text the screens show cut, unless what the
 // quiz reads is moved or joined: then the report's cause explains the cut.

@@ -337,6 +337,10 @@ QString sentence(const Finding &f, const Report &report)
     case Kind::EmptyFile:
         return QStringLiteral("файл пустой: программа сразу покажет сообщение «Чтение за концом файла» и закроется. "
                               "Напишите в нём тест — 61 строку: заголовок и по шесть строк на каждый из десяти вопросов.");
+    case Kind::TooLong:
+        return QStringLiteral("файл длиннее %1 МиБ, а тест занимает несколько килобайт: дальше этого места проверка "
+                              "файл не читает, и что покажет программа, сказать нельзя. Проверьте, тот ли это файл.")
+            .arg(FileBytes::longest / (1024 * 1024));
     case Kind::EndsEarly:
         return QStringLiteral("файл кончился раньше теста: нет пункта «%1» — %2. Всего нужна 61 строка: заголовок и по "
                               "шесть строк на каждый из десяти вопросов.")
@@ -505,7 +509,7 @@ QString mendOutcome(MendResult result, const QString &copy, const Report &report
             : QStringLiteral("Копия не сделана: то, что здесь надо исправить, знаете только вы.");
     case MendResult::TooLong:
         return QStringLiteral("Копия не сделана: файл больше %1 МиБ — это не тест, и целиком его программа не читает.")
-            .arg(longestFile / (1024 * 1024));
+            .arg(FileBytes::longest / (1024 * 1024));
     case MendResult::SameFile:
         return QStringLiteral("Копия не сделана: поверх самого файла её не записать — дайте ей другое имя.");
     }
@@ -618,6 +622,11 @@ QString screenCaption(const Report &report, int screen)
 QString stopCaption(const QString &message)
 {
     return QStringLiteral("Дальше программа остановится с сообщением: «%1»").arg(message);
+}
+
+QString unreadCaption()
+{
+    return QStringLiteral("Дальше файл длиннее %1 МиБ, и проверка его не читает.").arg(FileBytes::longest / (1024 * 1024));
 }
 
 QString nameNote(const Report &report)

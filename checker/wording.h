@@ -57,5 +57,7 @@ QString fileCaption(const QString &path);
 // The caption over screen n as the quiz shows it: the title screen, a question with its key, the result.
 QString screenCaption(const Report &report, int screen);
 QString stopCaption(const QString &message);
+// Where the screens stop because the file goes on past what was read.
+QString unreadCaption();
 
 } // namespace Checker

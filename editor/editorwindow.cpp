@@ -297,7 +297,7 @@ EditorWindow::EditorWindow(QWidget *parent)
 
 void EditorWindow::open(const QString &path)
 {
-    guarded([&] { load(Editor::open(path), path); });
+    guarded([&] { load(FileBytes::read(path)); });
 }
 
 void EditorWindow::startNew(const QString &folder)
@@ -405,7 +405,7 @@ void EditorWindow::chooseFile()
             return;
         const QString path = openPath(m_path.isEmpty() ? m_folder : QFileInfo(m_path).path());
         if (!path.isEmpty())
-            load(Editor::open(path), path);
+            load(FileBytes::read(path));
     });
 }
 
@@ -523,14 +523,15 @@ bool EditorWindow::keepChanges()
     return answer == 1;
 }
 
-void EditorWindow::load(Editor::Opened opened, const QString &path)
+void EditorWindow::load(const FileBytes &file)
 {
+    Editor::Opened opened = Editor::open(file);
     m_test = std::move(opened.test);
     // A field read other than as meant is already a change to the file.
     m_saved = opened.meant.empty() ? std::optional(m_test) : std::nullopt;
-    m_path = QFileInfo(path).absoluteFilePath();
+    m_path = QFileInfo(file.name).absoluteFilePath();
     m_writtenPath.clear();
-    m_disk = diskState(m_path);
+    m_disk = diskState(m_path, file);
     m_notes.clear();
     m_cut.clear();
 
@@ -562,20 +563,20 @@ void EditorWindow::load(Editor::Opened opened, const QString &path)
 EditorWindow::DiskState EditorWindow::diskState(const QString &path)
 {
     // Never opened unless it is a regular file: a FIFO would hold the window.
-    // A test is small; a file far longer is told by its size and time alone.
-    DiskState state;
     const QFileInfo info(path);
     if (!info.isFile())
-        return state;
-    state.size = info.size();
-    state.modified = info.lastModified();
-    QFile file(path);
-    if (state.size > Checker::longestFile || !file.open(QIODevice::ReadOnly))
-        return state;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    state.hash = hash.result();
-    return state;
+        return {};
+    try {
+        return diskState(path, FileBytes::read(path));
+    } catch (const Failure &) {
+        return {};
+    }
+}
+
+EditorWindow::DiskState EditorWindow::diskState(const QString &path, const FileBytes &read)
+{
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified(), QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256)};
 }
 
 void EditorWindow::showPage(int page)

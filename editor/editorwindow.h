@@ -96,8 +96,10 @@ private:
     bool saveTo(const QString &path);
     bool saveFailed(const Failure &failure, bool replacing);
     bool keepChanges();
-    void load(Editor::Opened opened, const QString &path);
+    void load(const FileBytes &file);
+    // The file as it is on the disk now, and as it was when those bytes of it were read.
     static DiskState diskState(const QString &path);
+    static DiskState diskState(const QString &path, const FileBytes &read);
 
     void showPage(int page);
     void edited(int question, int part, const QString &text);

@@ -3,7 +3,6 @@
 #include "alignment.h"
 #include "mending.h"
 
-#include <QTemporaryFile>
 
 namespace Editor {
 
@@ -26,23 +25,19 @@ std::vector<Checker::Edit> meantEdits(const Checker::Report &report)
 // as far as the checker can tell. One round of mends can show the next: keys
 // put in where the right options were starred leave each question without a
 // star a missing key of its own.
-Checker::Report meantReading(const QString &path, const Checker::Report &report)
+Checker::Report meantReading(const FileBytes &file, const Checker::Report &report)
 {
     constexpr int rounds = 2;
-    QTemporaryFile files[rounds];
-    QString current = path;
+    FileBytes current = file;
     Checker::Report reading = report;
-    for (QTemporaryFile &file : files) {
+    for (int round = 0; round < rounds; ++round) {
         const std::vector<Checker::Edit> edits = meantEdits(reading);
         if (edits.empty())
             break;
         const Checker::EditorText text = Checker::editorText(current);
         if (!text.whole)
             break;
-        const QByteArray mended = Checker::mendedText(text.lines, edits);
-        if (!file.open() || file.write(mended) != mended.size() || !file.flush())
-            break;
-        current = file.fileName();
+        current.bytes = Checker::mendedText(text.lines, edits);
         reading = Checker::check(current);
     }
     return reading;
@@ -50,10 +45,10 @@ Checker::Report meantReading(const QString &path, const Checker::Report &report)
 
 } // namespace
 
-Opened open(const QString &path)
+Opened open(const FileBytes &file)
 {
-    Opened opened{.test = {}, .report = Checker::check(path), .meant = {}};
-    const Checker::Report meant = meantReading(path, opened.report);
+    Opened opened{.test = {}, .report = Checker::check(file), .meant = {}};
+    const Checker::Report meant = meantReading(file, opened.report);
     for (const Checker::Item &item : meant.items) {
         QString value = item.value;
         // A key the checker could not mend still names an option when the teacher's meaning is plain.

@@ -29,7 +29,7 @@ struct Opened
     std::vector<Meant> meant; // in reading order
 };
 
-// Throws Failure when the file cannot be opened or read, as the quiz and the checker do.
-Opened open(const QString &path);
+// The form from the bytes read of a file.
+Opened open(const FileBytes &file);
 
 } // namespace Editor

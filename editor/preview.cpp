@@ -3,22 +3,13 @@
 #include "errorreport.h"
 #include "form1.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 Preview drawPreview(const QByteArray &bytes, int page)
 {
     Preview preview;
     try {
-        // Under the quiz's own name, so that the screens are those of the real file.
-        const QTemporaryDir dir;
-        const QString path = dir.filePath(TestFile::fileName);
-        QFile file(path);
-        if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            throw Failure(Failure::Kind::CannotRead, path, Failure::Reason::InputOutput);
-        file.close();
-
-        Form1 form(path);
+        // Under the quiz's own name, as the quiz's messages name the file.
+        Form1 form{TestSource(FileBytes{TestFile::fileName, bytes})};
         form.Load();
         // Shown, so that pictures decode and the view is laid out, but never on screen.
         form.setAttribute(Qt::WA_DontShowOnScreen);

@@ -4,8 +4,6 @@
 #include "testfile.h"
 #include "windows1251.h"
 
-#include <QBuffer>
-
 namespace Editor {
 
 namespace {
@@ -131,12 +129,9 @@ Written write(const Test &test)
 
 bool readsBackAsWritten(const QByteArray &bytes, const Written &written)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
     TestFile file;
     try {
-        file.Open(buffer, TestFile::fileName);
+        file.Open(TestSource(FileBytes{TestFile::fileName, bytes}));
         qsizetype n = 0;
         for (int question = 0; question <= TestLayout::questionCount; ++question) {
             for (int part = TestLayout::Text; part < (question == 0 ? 1 : TestLayout::partCount); ++part) {

@@ -5,7 +5,7 @@ using namespace TestLayout;
 QString Examiner::Begin()
 {
     CorrectCount = 0;
-    m_file.Open(m_path);
+    m_file.Open(m_source);
     return readItem(m_file, 0, Text);
 }
 

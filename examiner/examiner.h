@@ -37,8 +37,8 @@ class Examiner
 public:
     static constexpr qint16 QuestionCount = TestLayout::questionCount;
 
-    // The quiz's test file in the working folder, unless told another.
-    explicit Examiner(const QString &path = TestFile::fileName) : m_path(path) {}
+    // The quiz's test file in the working folder, unless told another source.
+    explicit Examiner(TestSource source = TestSource(TestFile::fileName)) : m_source(std::move(source)) {}
 
     // Opens the test file; returns the title.
     QString Begin();
@@ -53,7 +53,7 @@ public:
 private:
     Result Outcome() const;
 
-    QString m_path;
+    TestSource m_source;
     TestFile m_file;
     qint16 QuestionNumber = 0;
     qint16 CorrectCount = 0;

@@ -6,11 +6,7 @@
 #include "examiner.h"
 #include "failure.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -18,16 +14,6 @@ void check(bool condition)
 {
     if (!condition)
         __builtin_trap();
-}
-
-QString writeTestFile(const uint8_t *data, size_t size)
-{
-    static QTemporaryDir dir;
-    check(dir.isValid());
-    static const QString path = dir.filePath(TestFile::fileName);
-    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    check(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
-    return path;
 }
 
 // No text is kept longer than a box can show, however long it is in the file,
@@ -41,7 +27,8 @@ bool showable(const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Examiner examiner(writeTestFile(data, size));
+    // From memory, as the checker and the editor read a file: the reading is the one the quiz does.
+    Examiner examiner{TestSource(FileBytes{TestFile::fileName, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))})};
     try {
         check(showable(examiner.Begin()));
         for (size_t n = 1; n <= Examiner::QuestionCount; ++n) {

@@ -1,6 +1,7 @@
 #include "failure.h"
 
 #include "testfile.h"
+#include "testsource.h"
 #include "testlayout.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ QString describe(Failure::Kind kind)
         return QStringLiteral("Чтение за концом файла");
     case Failure::Kind::ChangedDuringTest:
         return QStringLiteral("Файл изменился во время теста");
+    case Failure::Kind::NotReadWhole:
+        return QStringLiteral("Файл длиннее %1 МиБ: дальше проверка его не читает").arg(FileBytes::longest / (1024 * 1024));
     case Failure::Kind::CannotSave:
         return QStringLiteral("Не удаётся сохранить файл");
     case Failure::Kind::CannotBackUp:

@@ -25,6 +25,7 @@ public:
         CannotRead,        // it is there, but is no regular file, is forbidden or unreadable
         PastEnd,           // a read found the end of the file
         ChangedDuringTest, // the file is not the one that was opened: two versions would mix
+        NotReadWhole,      // the file goes on past what a judgement reads of it (FileBytes::longest)
         CannotSave,        // a file could not be written; the old one is as it was
         CannotBackUp,      // the backup of a file could not be made; the file is as it was
         OutOfMemory,       // never thrown by the reader: what the report says of std::bad_alloc

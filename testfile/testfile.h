@@ -1,9 +1,10 @@
 #pragma once
 
+#include "testsource.h"
 #include "textdecoder.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -43,11 +44,11 @@ public:
     // What ended the last read.
     enum class End { Comma, LineEnd, FileEnd };
 
-    // The quiz opens fileName; the checker may name another file.
-    void Open(const QString &path = fileName);
-    // Reads what device holds from where it stands, the file's bytes read
-    // already (a QBuffer), as the file of that name would be read.
-    void Open(QIODevice &device, const QString &name);
+    // The quiz opens fileName; the checker and the editor read bytes they
+    // have read already, from memory. Bytes that stop short of the file's end
+    // are read as far as they go: a read that needs more throws Failure of
+    // kind NotReadWhole.
+    void Open(const TestSource &source = TestSource(fileName));
     // The next field: up to a comma or a line end, which is consumed.
     QString ReadField();
     // The rest of the current line, without its line end.
@@ -63,19 +64,7 @@ public:
     TextDecoder::Encoding encoding() const { return m_decoder->encoding(); }
 
 private:
-    // What tells one version of the file from another.
-    struct Identity
-    {
-        qint64 size = 0;
-        qint64 modified = 0; // nanoseconds, or milliseconds where that is all there is
-        quint64 device = 0;  // where the name leads; 0 where the system does not say
-        quint64 inode = 0;
-        bool operator==(const Identity &) const = default;
-    };
-
-    void openRegularFile();
     void start();
-    Identity identityNow() const;
     QByteArray readBlock();
     bool available();
     void requireMore();
@@ -86,8 +75,10 @@ private:
 
     QString m_name;
     QFile m_file;
-    QIODevice *m_device = &m_file; // m_file, or what Open was given
-    Identity m_opened;
+    QBuffer m_bytes;               // the bytes read already, when the source is those
+    QIODevice *m_device = &m_file; // m_file or m_bytes
+    bool m_whole = true;           // whether the source holds the file to its end
+    FileIdentity m_opened;
     qint64 m_bytesRead = 0;
     std::optional<TextDecoder> m_decoder; // made from the first block
     bool m_fileEnded = false;

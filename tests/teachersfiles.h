@@ -22,7 +22,7 @@ inline QStringList exampleLines()
 {
     FixtureDir dir;
     QStringList lines;
-    for (const Checker::Item &item : Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).items)
+    for (const Checker::Item &item : Checker::check(FileBytes::read(QStringLiteral(TESTIROVANIE_EXAMPLE))).items)
         lines << item.value;
     return lines;
 }

@@ -25,6 +25,13 @@ namespace {
 
 using Kind = Checker::Finding::Kind;
 
+// The file read, checked and mended into copy, as testcheck --mend does.
+Checker::MendResult mendCopy(const QString &path, const QString &copy)
+{
+    const FileBytes file = FileBytes::read(path);
+    return Checker::writeMendedCopy(file, Checker::check(file), copy);
+}
+
 const QStringList keys{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s};
 
 // ---- Teachers' files (teachersfiles.h)
@@ -55,7 +62,7 @@ QStringList editorLines(const QString &text)
 QByteArray mendedCopy(const QByteArray &written)
 {
     FixtureDir dir(written);
-    const Checker::MendResult result = Checker::writeMendedCopy(u"тестирование.txt"_s, u"исправленный.txt"_s);
+    const Checker::MendResult result = mendCopy(u"тестирование.txt"_s, u"исправленный.txt"_s);
     EXPECT_EQ(result, Checker::MendResult::Written);
     QFile copy(dir.path() + u"/исправленный.txt"_s);
     return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
@@ -65,8 +72,8 @@ QByteArray mendedCopy(const QByteArray &written)
 Checker::Report checked(const QByteArray &bytes)
 {
     FixtureDir dir(bytes);
-    Checker::Report report = Checker::check(u"тестирование.txt"_s);
-    noteCutTexts(report, drawScreens(u"тестирование.txt"_s));
+    Checker::Report report = Checker::check(FileBytes::read(u"тестирование.txt"_s));
+    noteCutTexts(report, drawScreens(FileBytes::read(u"тестирование.txt"_s)));
     return report;
 }
 
@@ -263,7 +270,7 @@ TEST(Checker, FlagsTheKeysThatCannotScore)
         QStringList lines = quizLines(keys);
         lines[6] = keyLine;
         FixtureDir dir(crlfLines(lines).toUtf8());
-        const Checker::Report report = Checker::check(u"тестирование.txt"_s);
+        const Checker::Report report = Checker::check(FileBytes::read(u"тестирование.txt"_s));
         const bool flagged = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
             return f.kind == Kind::BadKey && f.line == 7;
         });
@@ -274,7 +281,7 @@ TEST(Checker, FlagsTheKeysThatCannotScore)
 TEST(Checker, PassesTheExampleClean)
 {
     FixtureDir dir;
-    const Checker::Report report = Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE));
+    const Checker::Report report = Checker::check(FileBytes::read(QStringLiteral(TESTIROVANIE_EXAMPLE)));
     EXPECT_TRUE(report.findings.empty()) << Checker::format(u"example"_s, report).toStdString();
     EXPECT_TRUE(report.complete());
     EXPECT_EQ(report.exitStatus(), 0);
@@ -286,7 +293,7 @@ TEST(Checker, ShowsWhatThePupilSeesLineByLine)
     QStringList lines = quizLines(keys);
     lines << u""_s << u""_s; // blank lines at the end do no harm
     FixtureDir dir(crlfLines(lines).toUtf8());
-    const Checker::Report report = Checker::check(u"тестирование.txt"_s);
+    const Checker::Report report = Checker::check(FileBytes::read(u"тестирование.txt"_s));
     EXPECT_EQ(report.encoding, TextDecoder::Encoding::Utf8);
     EXPECT_TRUE(report.findings.empty());
     ASSERT_EQ(report.items.size(), 61u);
@@ -336,29 +343,29 @@ TEST(Mending, WritesACopyOnlyOfAFileReadWholeAndNeverOverIt)
     lines[0] = u"Тест, 6 класс"_s;
     const QByteArray written = windows1251(crlfLines(lines));
     FixtureDir dir(written);
-    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"тестирование.txt"_s), Checker::MendResult::SameFile);
-    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, dir.path() + u"/./тестирование.txt"_s),
+    EXPECT_EQ(mendCopy(u"тестирование.txt"_s, u"тестирование.txt"_s), Checker::MendResult::SameFile);
+    EXPECT_EQ(mendCopy(u"тестирование.txt"_s, dir.path() + u"/./тестирование.txt"_s),
               Checker::MendResult::SameFile);
 #ifdef Q_OS_UNIX
     ASSERT_TRUE(QFile::link(u"тестирование.txt"_s, u"ссылка.txt"_s));
-    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"ссылка.txt"_s), Checker::MendResult::SameFile);
+    EXPECT_EQ(mendCopy(u"тестирование.txt"_s, u"ссылка.txt"_s), Checker::MendResult::SameFile);
 #endif
     QFile file(u"тестирование.txt"_s);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), written);
 
     // Notes after the test's end, far longer than any test: the comma in the title is still found, but not mended.
-    dir.write(written + QByteArray(Checker::longestFile, 'x'));
-    const Checker::Report report = Checker::check(u"тестирование.txt"_s);
+    dir.write(written + QByteArray(FileBytes::longest, 'x'));
+    const Checker::Report report = Checker::check(FileBytes::read(u"тестирование.txt"_s));
     ASSERT_FALSE(report.findings.empty());
     EXPECT_FALSE(report.findings[0].edits.empty());
-    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"копия.txt"_s), Checker::MendResult::TooLong);
+    EXPECT_EQ(mendCopy(u"тестирование.txt"_s, u"копия.txt"_s), Checker::MendResult::TooLong);
     EXPECT_FALSE(QFile::exists(u"копия.txt"_s));
 
     lines = exampleLines();
     lines.removeAt(21); // an option: its words only the teacher knows
     dir.write(windows1251(crlfLines(lines)));
-    EXPECT_EQ(Checker::writeMendedCopy(u"тестирование.txt"_s, u"копия.txt"_s), Checker::MendResult::NothingToMend);
+    EXPECT_EQ(mendCopy(u"тестирование.txt"_s, u"копия.txt"_s), Checker::MendResult::NothingToMend);
     EXPECT_FALSE(QFile::exists(u"копия.txt"_s));
 }
 
@@ -367,19 +374,19 @@ TEST(Checker, NamesTheFileToRenameWhenTheTestFileIsMissing)
 {
     FixtureDir dir;
     dir.write(windows1251(crlfLines(exampleLines())), u"тестирование.txt.txt"_s);
-    EXPECT_THROW(Checker::check(u"тестирование.txt"_s), Failure);
+    EXPECT_THROW(Checker::check(FileBytes::read(u"тестирование.txt"_s)), Failure);
     const QString message = Checker::missingFileMessage(QDir(dir.path()));
     EXPECT_TRUE(message.contains(u"«тестирование.txt.txt» — «.txt» в имени два раза"_s)) << message.toStdString();
     EXPECT_TRUE(message.contains(u"Переименуйте нужный файл в «тестирование.txt»"_s)) << message.toStdString();
 
     // Checked under that name, it is a good test the quiz will still not open.
-    const Checker::Report report = Checker::check(u"тестирование.txt.txt"_s);
+    const Checker::Report report = Checker::check(FileBytes::read(u"тестирование.txt.txt"_s));
     EXPECT_EQ(report.exitStatus(), 0);
     EXPECT_TRUE(Checker::nameNote(report).contains(u"открывает только файл «тестирование.txt»"_s))
         << Checker::nameNote(report).toStdString();
     // Said as it is, right under the verdict.
     EXPECT_TRUE(Checker::format(u"тестирование.txt.txt"_s, report).contains(u"балл.\nПрограмма «Тестирование» открывает"_s));
-    EXPECT_FALSE(Checker::check(QStringLiteral(TESTIROVANIE_EXAMPLE)).otherName);
+    EXPECT_FALSE(Checker::check(FileBytes::read(QStringLiteral(TESTIROVANIE_EXAMPLE))).otherName);
 }
 
 // ---- Near misses of the quiz's name
@@ -429,11 +436,11 @@ TEST_P(NearMissNames, SayWhatDiffers)
         EXPECT_FALSE(message.contains(u'«' + file + u'»')) << message.toStdString();
 
     for (const auto &[file, why] : row.said) {
-        const QString note = Checker::nameNote(Checker::check(file));
+        const QString note = Checker::nameNote(Checker::check(FileBytes::read(file)));
         EXPECT_TRUE(note.contains(u"называется «%1» — %2."_s.arg(file, why))) << note.toStdString();
     }
     for (const QString &file : row.others) {
-        const QString note = Checker::nameNote(Checker::check(file));
+        const QString note = Checker::nameNote(Checker::check(FileBytes::read(file)));
         EXPECT_TRUE(note.contains(u"называется «%1». "_s.arg(file))) << note.toStdString();
     }
 }
@@ -484,7 +491,7 @@ TEST(Checker, SaysWhereItLookedWhenNothingIsNearTheName)
 TEST(Checker, CannotReadAMissingFile)
 {
     FixtureDir dir;
-    EXPECT_THROW(Checker::check(u"тестирование.txt"_s), Failure);
+    EXPECT_THROW(Checker::check(FileBytes::read(u"тестирование.txt"_s)), Failure);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ public:
     explicit FailingCheckWindow(std::exception_ptr failure) : m_failure(failure) {}
 
 protected:
-    Checker::Report checkFile(const QString &) const override { std::rethrow_exception(m_failure); }
+    Checker::Report checkFile(const FileBytes &) const override { std::rethrow_exception(m_failure); }
 
 private:
     std::exception_ptr m_failure;
@@ -171,7 +171,7 @@ void TestCheckWindow::mendWritesACopyBesideTheFileAndOpensIt()
              qPrintable(textOf(window, u"causes"_s)));
     QCOMPARE(captions(window).size(), 12);
     QVERIFY(mend->isHidden());
-    const Checker::Report mended = Checker::check(copy);
+    const Checker::Report mended = Checker::check(FileBytes::read(copy));
     QVERIFY(mended.findings.empty());
     QCOMPARE(mended.exitStatus(), 0);
     QCOMPARE(mended.items.size(), size_t(61));
@@ -193,7 +193,7 @@ void TestCheckWindow::mendLeavesWhatOnlyTheTeacherKnows()
     QVERIFY2(textOf(window, u"causes"_s).contains(u"где исправлено всё, кроме причины 2: это исправить можете только вы"_s),
              qPrintable(textOf(window, u"causes"_s)));
     QTest::mouseClick(window.findChild<QPushButton *>(u"mend"_s), Qt::LeftButton);
-    const Checker::Report mended = Checker::check(dir.path() + u"/тестирование (исправленный).txt"_s);
+    const Checker::Report mended = Checker::check(FileBytes::read(dir.path() + u"/тестирование (исправленный).txt"_s));
     QCOMPARE(mended.items[6].value, u"1"_s);
     QCOMPARE(mended.findings.size(), size_t(1));
     QCOMPARE(mended.findings[0].kind, Checker::Finding::Kind::MissingLine);
@@ -256,8 +256,8 @@ void TestCheckWindow::cutTextsAreNoted()
     lines[7] = u"Очень длинный вопрос "_s.repeated(30);
     lines[10] = u"очень длинный вариант "_s.repeated(15);
     FixtureDir dir(crlfLines(lines).toUtf8());
-    Checker::Report report = Checker::check(u"тестирование.txt"_s);
-    noteCutTexts(report, drawScreens(u"тестирование.txt"_s));
+    Checker::Report report = Checker::check(FileBytes::read(u"тестирование.txt"_s));
+    noteCutTexts(report, drawScreens(FileBytes::read(u"тестирование.txt"_s)));
     QList<qint64> cutLines;
     for (const Checker::Finding &finding : report.findings) {
         if (finding.kind == Checker::Finding::Kind::NotFullyVisible)

@@ -91,7 +91,7 @@ void TestEditorWindow::typedTestIsReadBackAsTypedAndScores()
     QCOMPARE(window.windowTitle(), u"Редактор теста — тестирование.txt[*]"_s);
     QVERIFY(windowSays(window, u"Windows-1251"_s));
 
-    Examiner examiner(path);
+    Examiner examiner{TestSource(path)};
     QCOMPARE(examiner.Begin(), u"Информатика, 7 «А» класс"_s);
     for (int q = 1; q <= 10; ++q) {
         const auto question = std::get<Question>(examiner.Advance());
@@ -186,13 +186,13 @@ void TestEditorWindow::replacingAFileKeepsItsBackup()
     QVERIFY2(window.asked[1].contains(u"уже есть"_s) && window.asked[1].contains(backup), qPrintable(window.asked[1]));
     QCOMPARE(contents(backup), old);
     QVERIFY(windowSays(window, u"сохранён рядом как «%1»"_s.arg(backup)));
-    QCOMPARE(Examiner(u"тестирование.txt"_s).Begin(), u"Тест по информатике"_s);
+    QCOMPARE(Examiner(TestSource(u"тестирование.txt"_s)).Begin(), u"Тест по информатике"_s);
 
     type(window, u"Заголовок теста"_s, u"!"_s);
     QVERIFY(window.save());
     QCOMPARE(window.asked.size(), 2);
     QCOMPARE(contents(backup), old);
-    QCOMPARE(Examiner(u"тестирование.txt"_s).Begin(), u"Тест по информатике!"_s);
+    QCOMPARE(Examiner(TestSource(u"тестирование.txt"_s)).Begin(), u"Тест по информатике!"_s);
 }
 
 void TestEditorWindow::fileChangedOnDiskIsNotOverwrittenUnasked()
@@ -224,7 +224,7 @@ void TestEditorWindow::fileChangedOnDiskIsNotOverwrittenUnasked()
     window.answers = {u"Заменить"_s};
     QVERIFY(window.save());
     QCOMPARE(contents(backup), theirs);
-    QCOMPARE(Examiner(u"тестирование.txt"_s).Begin(), u"Наш тест"_s);
+    QCOMPARE(Examiner(TestSource(u"тестирование.txt"_s)).Begin(), u"Наш тест"_s);
 }
 
 void TestEditorWindow::failedOpenLosesNothing()

@@ -235,7 +235,7 @@ TEST(Examiner, ReadsTheFileItIsGivenNotTheWorkingFolders)
     file.write(windows1251(crlfLines(lines)));
     file.close();
 
-    Examiner examiner(path);
+    Examiner examiner{TestSource(path)};
     EXPECT_EQ(examiner.Begin(), u"Контрольная"_s);
     for (int n = 1; n <= Examiner::QuestionCount; ++n) {
         EXPECT_EQ(question(examiner.Advance()).options[1], u"Ответ %1.2"_s.arg(n));

@@ -1366,7 +1366,7 @@ void TestForm1::pressedThroughAFileElsewhere()
     QTemporaryDir elsewhere;
     QStringList lines = quizLines(QStringList(10, u"2"_s));
     lines[0] = u"Контрольная"_s;
-    Form1 form(fileIn(elsewhere, u"контрольная.txt"_s, windows1251(crlfLines(lines))));
+    Form1 form{TestSource(fileIn(elsewhere, u"контрольная.txt"_s, windows1251(crlfLines(lines))))};
     form.Load();
     form.show();
 
@@ -1388,7 +1388,7 @@ void TestForm1::pressedThroughAFileElsewhere()
     QVERIFY(!form.failure());
 
     // Missing there, it is missing, though the working folder holds one of that name.
-    Form1 missing(elsewhere.filePath(u"тестирование.txt"_s));
+    Form1 missing{TestSource(elsewhere.filePath(u"тестирование.txt"_s))};
     try {
         missing.Load();
         QFAIL("a missing file was read");
@@ -1428,7 +1428,7 @@ void TestForm1::cutTextsOfEachScreen()
     for (int line : lines)
         file[line] = text;
     QTemporaryDir dir;
-    Form1 form(fileIn(dir, u"длинные.txt"_s, crlfLines(file).toUtf8()));
+    Form1 form{TestSource(fileIn(dir, u"длинные.txt"_s, crlfLines(file).toUtf8()))};
     form.Load();
     form.show();
 
@@ -1464,7 +1464,7 @@ void TestForm1::pressFailsAtTheStepThatReadsPastTheEnd()
     QFETCH(QString, missing);
     QTemporaryDir dir;
     const QString path = fileIn(dir, u"короткий.txt"_s, windows1251(crlfLines(quizLines(QStringList(10, u"1"_s)).first(lines))));
-    Form1 form(path);
+    Form1 form{TestSource(path)};
     form.Load();
     form.show();
 

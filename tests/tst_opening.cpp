@@ -72,7 +72,7 @@ std::map<Field, QString> itemsOf(const Checker::Report &report)
 Checker::Report checkedBytes(const QByteArray &bytes)
 {
     FixtureDir dir(bytes);
-    return Checker::check(u"тестирование.txt"_s);
+    return Checker::check(FileBytes::read(u"тестирование.txt"_s));
 }
 
 class TeachersFilesInTheEditor : public testing::TestWithParam<TeacherFile>
@@ -91,9 +91,9 @@ TEST_P(TeachersFilesInTheEditor, SaveAsMeant)
     const std::map<Field, QString> meantItems = itemsOf(meant);
 
     FixtureDir dir(saved(c.written()));
-    const Checker::Report asWritten = Checker::check(u"тестирование.txt"_s);
+    const Checker::Report asWritten = Checker::check(FileBytes::read(u"тестирование.txt"_s));
     const std::map<Field, QString> readItems = itemsOf(asWritten);
-    const Editor::Opened opened = Editor::open(u"тестирование.txt"_s);
+    const Editor::Opened opened = Editor::open(FileBytes::read(u"тестирование.txt"_s));
     std::ostringstream faults;
 
     // The report is the checker's on the file as it is.
@@ -174,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Editor, TeachersFilesInTheEditor, testing::ValuesIn(tea
 TEST(Opening, FailsAsTheQuizDoesOnAFileItCannotRead)
 {
     FixtureDir dir;
-    EXPECT_THROW(Editor::open(u"тестирование.txt"_s), Failure);
+    EXPECT_THROW(Editor::open(FileBytes::read(u"тестирование.txt"_s)), Failure);
     QDir().mkdir(u"папка.txt"_s);
-    EXPECT_THROW(Editor::open(u"папка.txt"_s), Failure);
+    EXPECT_THROW(Editor::open(FileBytes::read(u"папка.txt"_s)), Failure);
 }
 
 } // namespace

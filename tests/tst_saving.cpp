@@ -166,7 +166,8 @@ void TestSaving::mendedCopyFailsLeavingAllAsItWas()
     const QString faulty = dir.filePath(u"с ошибкой.txt"_s);
     const QMap<QString, QByteArray> before = folderContents(disk);
     try {
-        Checker::writeMendedCopy(faulty, dir.filePath(copy));
+        const FileBytes file = FileBytes::read(faulty);
+        Checker::writeMendedCopy(file, Checker::check(file), dir.filePath(copy));
         QFAIL("the copy was written");
     } catch (const Failure &failure) {
         QCOMPARE(failure.kind(), Failure::Kind::CannotSave);

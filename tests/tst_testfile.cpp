@@ -361,7 +361,7 @@ TEST(TestFile, TellsLineAndEndOfEachRead)
 {
     FixtureDir dir(windows1251(u"Тест, x\r\n\"а\"\rб\nв\r\"г\nд\"е\nё\r\nж"_s));
     TestFile file;
-    file.Open(u"тестирование.txt"_s);
+    file.Open(TestSource(u"тестирование.txt"_s));
     const std::tuple<Read, QString, qint64, TestFile::End> reads[] = {
         {F, u"Тест"_s, 1, TestFile::End::Comma},
         {L, u" x"_s, 2, TestFile::End::LineEnd},
@@ -384,7 +384,7 @@ TEST(TestFile, OpensAnotherNameWhenTold)
     FixtureDir dir;
     dir.write("a\r\n", u"другой.txt"_s);
     TestFile file;
-    file.Open(u"другой.txt"_s);
+    file.Open(TestSource(u"другой.txt"_s));
     EXPECT_EQ(file.ReadLine(), u"a"_s);
     EXPECT_EQ(failureOf([&] { file.ReadLine(); }).message(), u"Чтение за концом файла: другой.txt"_s);
 }

@@ -222,7 +222,7 @@ std::string roundTripFault(const Editor::Test &test, const Editor::Written &writ
     std::vector<QString> read;
     TestFile reader;
     try {
-        reader.Open(path);
+        reader.Open(TestSource(path));
         for (const ItemId item : readingOrder())
             read.push_back(TestLayout::readItem(reader, item.question, item.part));
     } catch (const Failure &failure) {
@@ -304,7 +304,7 @@ std::string roundTripFault(const Editor::Test &test, const Editor::Written &writ
 
     // A run of the quiz that chooses each key: every question with one scores, one without it scores nothing.
     try {
-        Examiner examiner(path);
+        Examiner examiner{TestSource(path)};
         if (examiner.Begin() != read[0])
             fault << "the quiz's title differs from the reading\n";
         int keys = 0;
@@ -541,7 +541,7 @@ TEST_P(HardCases, ReadBackAsExpected)
     ASSERT_TRUE(fault.empty()) << fault << described(test);
 
     TestFile file;
-    file.Open(path);
+    file.Open(TestSource(path));
     std::map<ItemId, QString> read;
     for (const ItemId item : readingOrder())
         read[item] = TestLayout::readItem(file, item.question, item.part);

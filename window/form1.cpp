@@ -130,9 +130,9 @@ QAccessibleInterface *accessibleForm1(const QString &className, QObject *object)
 
 } // namespace
 
-Form1::Form1(const QString &testFile, QWidget *parent)
+Form1::Form1(TestSource source, QWidget *parent)
     : QWidget(parent)
-    , m_examiner(testFile)
+    , m_examiner(std::move(source))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));

@@ -48,8 +48,9 @@ public:
     // The screens, in the order a run shows them; Question and Answered for each question.
     enum class View { Title, Question, Answered, Result };
 
-    // The quiz reads its test file from the working folder; the checker names any file.
-    explicit Form1(const QString &testFile = TestFile::fileName, QWidget *parent = nullptr);
+    // The quiz reads its test file from the working folder; the checker and
+    // the editor draw screens from bytes they have read.
+    explicit Form1(TestSource source = TestSource(TestFile::fileName), QWidget *parent = nullptr);
 
     // The look the window is designed for; call before any widget is made.
     static void setUpApplication();
