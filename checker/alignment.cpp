@@ -1,6 +1,7 @@
 #include "alignment.h"
 
 #include "failure.h"
+#include "item.h"
 #include "testfile.h"
 #include "textdecoder.h"
 
@@ -147,26 +148,11 @@ Shape shapeOf(const QString &text)
     return Shape::Text;
 }
 
-bool isKeySlot(int slot)
-{
-    return slot > 0 && (slot - 1) % partCount == Key;
-}
-
-int questionOf(int slot)
-{
-    return slot == 0 ? 0 : (slot - 1) / partCount + 1;
-}
-
-int partOf(int slot)
-{
-    return slot == 0 ? Text : (slot - 1) % partCount;
-}
-
 namespace {
 
 int matchCost(int slot, Shape shape)
 {
-    if (isKeySlot(slot)) {
+    if (Item::at(slot).isKey()) {
         switch (shape) {
         case Shape::Key:
             return 0;
@@ -209,7 +195,7 @@ int extraCost(Shape shape)
 
 int missingCost(int slot)
 {
-    return slot == 0 ? 25 : isKeySlot(slot) ? 35 : partOf(slot) == Text ? 31 : 30;
+    return slot == 0 ? 25 : Item::at(slot).isKey() ? 35 : Item::at(slot).part() == Text ? 31 : 30;
 }
 
 constexpr int endedCost = 5; // per item missing after the file's last line
@@ -220,7 +206,7 @@ Alignment alignTo(const std::vector<Shape> &shapes, bool keyless)
 {
     std::vector<int> wanted; // the items looked for, in order
     for (int item = 0; item < itemCount; ++item) {
-        if (!(keyless && isKeySlot(item)))
+        if (!(keyless && Item::at(item).isKey()))
             wanted.push_back(item);
     }
     const int n = int(wanted.size());

@@ -47,16 +47,11 @@ bool isMarked(const QString &line);
 enum class Shape { Blank, Key, KeyLike, Number, Heading, Text };
 Shape shapeOf(const QString &text);
 
-// Items by their index in reading order: 0 the title, then six per question.
-bool isKeySlot(int item);
-int questionOf(int item);
-int partOf(int item);
-
 // The lines matched to the test's items with the fewest and cheapest departures.
 struct Alignment
 {
-    std::array<int, TestLayout::itemCount> lineOf; // the line index of each item, or -1 when missing
-    std::vector<std::pair<int, int>> extra; // (line index, the item it comes before) for lines no item takes
+    std::array<int, TestLayout::itemCount> lineOf; // by Item::index(): the line index of each item, or -1 when missing
+    std::vector<std::pair<int, int>> extra; // (line index, the Item::index() it comes before) for lines no item takes
     int ended = 0;   // items missing at the end of the file
     int testEnd = 0; // the line index after the last item's line
     bool keyless = false; // matched as a test written without key lines

@@ -12,28 +12,42 @@
 
 namespace Checker {
 
+bool Finding::isNote() const
+{
+    return std::visit([](const auto &k) { return k.weight == Weight::Note; }, kind);
+}
+
+bool Finding::aboutTheFile() const
+{
+    return std::visit([](const auto &k) { return k.aboutTheFile; }, kind);
+}
+
+Item Finding::about() const
+{
+    return std::visit([](const auto &k) { return k.about(); }, kind);
+}
+
 namespace {
 
-using Kind = Finding::Kind;
 using namespace TestLayout;
 
 // ---- Findings
 
 // How a cause moves what follows it, said once, at the first cause.
-enum class Shift { None, Later, Earlier };
+enum class Moves { Nothing, Later, Earlier };
 
 struct Cause
 {
     Finding finding;
-    Shift shift = Shift::None;
+    Moves moves = Moves::Nothing;
 };
 
 // What the cause moves: the first item the quiz then reads out of place, and
 // where it reads every item in its place again, as when a comma in a line it
 // reads as a key makes two items of one line.
-Finding::Shift shiftOf(const Cause &cause, const Report &report, const std::optional<Alignment> &layout)
+Shift shiftOf(const Cause &cause, const Report &report, const std::optional<Alignment> &layout)
 {
-    Finding::Shift shift{.later = cause.shift == Shift::Later};
+    Shift shift{.later = cause.moves == Moves::Later};
     if (!layout)
         return shift;
     const auto inPlace = [&](size_t i) { return report.items[i].line == layout->lineOf[i] + 1; };
@@ -72,34 +86,41 @@ Edit replace(qint64 line, const QString &text)
 }
 
 // Why a key the quiz reads in step cannot score, and what to write instead.
-Finding badKey(const Item &key, const QString &lineText)
+Finding badKey(const ReadItem &key, const QString &lineText)
 {
-    Finding finding{.kind = Kind::BadKey, .line = key.line, .question = key.question, .part = Key,
-                    .value = key.value, .written = lineText};
+    Finding::BadKey bad{.question = key.item.question(), .value = key.value, .written = lineText, .mended = {},
+                        .characters = {}};
     // What a teacher cannot tell from what the quiz takes: the invisible, and digits of other scripts («３», «٣»).
     for (const QChar c : lineText) {
-        if ((isInvisible(c) || (c.isDigit() && c.unicode() > 0x7F)) && !finding.characters.contains(c))
-            finding.characters += c;
+        if ((isInvisible(c) || (c.isDigit() && c.unicode() > 0x7F)) && !bad.characters.contains(c))
+            bad.characters += c;
     }
+    std::vector<Edit> edits;
     if (const std::optional<int> meant = meantOption(key.value)) {
-        finding.mended = QString::number(*meant);
-        finding.edits.push_back(replace(key.line, finding.mended));
+        bad.mended = QString::number(*meant);
+        edits.push_back(replace(key.line, bad.mended));
     }
-    return finding;
+    return {bad, key.line, edits};
+}
+
+// The line index of an item in the layout, -1 when it is missing.
+int lineIndexOf(const Alignment &a, Item item)
+{
+    return a.lineOf[size_t(item.index())];
 }
 
 // The option of question q marked as the right one, if exactly one is.
 std::optional<int> starred(const std::vector<Line> &lines, const Alignment &a, int question)
 {
     std::optional<int> found;
-    for (int part = Option1; part <= Option4; ++part) {
-        const int at = a.lineOf[1 + (question - 1) * partCount + part];
+    for (int option = 1; option <= optionCount; ++option) {
+        const int at = lineIndexOf(a, Item::option(question, option));
         if (at < 0)
             return std::nullopt;
-        if (isMarked(lines[at].text)) {
+        if (isMarked(lines[size_t(at)].text)) {
             if (found)
                 return std::nullopt;
-            found = part;
+            found = option;
         }
     }
     return found;
@@ -122,165 +143,200 @@ QString withoutMark(const QString &text)
     return t.trimmed();
 }
 
+// The edits that take a question's mark off its right option and put its key after option 4.
+std::vector<Edit> keyFromMark(const std::vector<Line> &lines, const Alignment &a, int question, int option)
+{
+    const int optionLine = lineIndexOf(a, Item::option(question, option));
+    const qint64 after = lineIndexOf(a, Item::option(question, optionCount)) + 1;
+    return {replace(optionLine + 1, withoutMark(lines[size_t(optionLine)].text)),
+            {Edit::Action::Insert, after + 1, QString::number(option)}};
+}
+
 // Where a question lacks missing lines, one of its lines that holds as many
 // Tabs between texts is most likely those lines joined; a key joined to its
 // option ends in the key. The Tabs become line ends.
-std::optional<Finding> joinedByTab(const std::vector<Line> &lines, const Alignment &a, int question, int missing,
-                                   int part)
+std::optional<Finding> joinedByTab(const std::vector<Line> &lines, const Alignment &a, Item first, int missing)
 {
-    for (int slot = 1 + (question - 1) * partCount + Key - 1; slot >= 1 + (question - 1) * partCount; --slot) {
-        if (a.lineOf[slot] < 0)
+    const int question = first.question();
+    for (int slot = Item::option(question, optionCount).index(); slot >= Item::text(question).index(); --slot) {
+        const int at = a.lineOf[size_t(slot)];
+        if (at < 0)
             continue;
-        const QString &text = lines[a.lineOf[slot]].text;
+        const QString &text = lines[size_t(at)].text;
         const QStringList pieces = text.trimmed().split(u'\t');
         if (pieces.size() != missing + 1
             || std::any_of(pieces.begin(), pieces.end(), [](const QString &p) { return p.trimmed().isEmpty(); })
-            || (part == Key && shapeOf(pieces.back()) != Shape::Key))
+            || (first.isKey() && shapeOf(pieces.back()) != Shape::Key))
             continue;
-        const qint64 line = a.lineOf[slot] + 1;
-        Finding f{.kind = Kind::JoinedByTab, .line = line, .question = question, .part = part, .written = text,
-                  .characters = QStringLiteral("\t"), .count = missing};
-        f.edits.push_back(replace(line, pieces.front().trimmed()));
+        const qint64 line = at + 1;
+        std::vector<Edit> edits{replace(line, pieces.front().trimmed())};
         for (qsizetype i = 1; i < pieces.size(); ++i)
-            f.edits.push_back({Edit::Action::Insert, line + 1, pieces[i].trimmed()});
-        return f;
+            edits.push_back({Edit::Action::Insert, line + 1, pieces[i].trimmed()});
+        return Finding{Finding::JoinedByTab{.missing = first, .written = text, .count = missing}, line, edits};
     }
     return std::nullopt;
 }
 
-std::optional<Item> itemAtLine(const Report &report, qint64 line)
+std::optional<ReadItem> itemAtLine(const Report &report, qint64 line)
 {
     const auto read = std::find_if(report.items.begin(), report.items.end(),
-                                   [line](const Item &i) { return i.line <= line && line <= i.lastLine; });
-    return read == report.items.end() ? std::nullopt : std::optional<Item>(*read);
+                                   [line](const ReadItem &i) { return i.line <= line && line <= i.lastLine; });
+    return read == report.items.end() ? std::nullopt : std::optional<ReadItem>(*read);
 }
 
-// The causes in how the lines are laid out, each at its own line.
-void explainLayout(const std::vector<Line> &lines, const Alignment &a, const Report &report,
-                   std::vector<Cause> &causes)
-{
-    const auto lineOf = [&](int slot) { return qint64(a.lineOf[slot]) + 1; }; // 0 when missing
-    const auto slotOf = [](int question, int part) { return question == 0 ? 0 : 1 + (question - 1) * partCount + part; };
+// ---- The layout's departures, each at its own line
 
+// The lines of the explanation and what it is of: the file's lines, how they
+// match the items, and what the quiz reads.
+struct Layout
+{
+    const std::vector<Line> &lines;
+    const Alignment &a;
+    const Report &report;
+
+    qint64 lineOf(Item item) const { return qint64(lineIndexOf(a, item)) + 1; } // 0 when missing
+};
+
+// Lines no item takes: headings before questions (all of them one cause, the
+// teacher's habit), blank lines, a line before the title, and lines too many
+// in a question, of which only the teacher knows which is the extra one.
+void extraLines(const Layout &l, std::vector<Cause> &causes)
+{
     std::map<int, int> extraIn; // extra lines in each question
-    std::optional<Finding> headings; // all of them one cause: the teacher's habit
-    for (const auto &[at, before] : a.extra) {
+    std::optional<Finding> headings;
+    for (const auto &[at, beforeIndex] : l.a.extra) {
         const qint64 line = at + 1;
-        const QString text = lines[at].text;
+        const Item before = Item::at(beforeIndex);
+        const QString text = l.lines[size_t(at)].text;
         if (shapeOf(text) == Shape::Heading) {
             if (!headings)
-                headings = Finding{.kind = Kind::Headings, .line = line, .question = questionOf(before),
-                                   .value = text.trimmed(), .readAs = itemAtLine(report, line)};
+                headings = Finding{Finding::Headings{.question = before.question(), .text = text.trimmed(), .others = {},
+                                                     .readAs = itemAtLine(l.report, line)},
+                                   line};
             else
-                headings->lines.push_back(line);
-            headings->count += 1;
+                std::get<Finding::Headings>(headings->kind).others.push_back(line);
             headings->edits.push_back({Edit::Action::Remove, line, {}});
             continue;
         }
         if (shapeOf(text) == Shape::Blank) {
             // What the quiz makes of it is what the reading says, shifted or not.
-            causes.push_back({{.kind = Kind::BlankLine, .line = line, .question = questionOf(before),
-                               .part = partOf(before), .readAs = itemAtLine(report, line),
-                               .edits = {{Edit::Action::Remove, line, {}}}}, Shift::Later});
+            causes.push_back({{Finding::BlankLine{.before = before, .readAs = itemAtLine(l.report, line)}, line,
+                               {{Edit::Action::Remove, line, {}}}},
+                              Moves::Later});
             continue;
         }
-        if (before == 0) {
-            causes.push_back({{.kind = Kind::ExtraLine, .line = line, .value = text}, Shift::Later});
+        if (before.isTitle()) {
+            causes.push_back({{Finding::LineBeforeTitle{.text = text}, line}, Moves::Later});
             continue;
         }
-        // Which of a question's lines is the extra one only the teacher knows: the
-        // lines around it are told, and the key that ends them.
-        const int q = questionOf(before);
-        extraIn[q] += 1;
+        extraIn[before.question()] += 1;
     }
     if (headings)
-        causes.push_back({*headings, Shift::Later});
+        causes.push_back({*headings, Moves::Later});
     for (const auto &[q, count] : extraIn) {
-        const qint64 from = lineOf(q == 1 ? 0 : slotOf(q - 1, Key));
-        int last = slotOf(q, Key);
-        while (last < itemCount && a.lineOf[last] < 0)
+        // The lines around the extra one are told, and the key that ends them.
+        const qint64 from = l.lineOf(q == 1 ? Item::title() : Item::key(q - 1));
+        int last = Item::key(q).index();
+        while (last < itemCount && l.a.lineOf[size_t(last)] < 0)
             ++last;
-        const qint64 to = last < itemCount ? lineOf(last) : qint64(lines.size());
-        causes.push_back({{.kind = Kind::ExtraLine, .line = to, .question = q, .from = from, .to = to, .count = count},
-                          Shift::Later});
+        const qint64 to = last < itemCount ? l.lineOf(Item::at(last)) : qint64(l.lines.size());
+        causes.push_back({{Finding::ExtraLines{.question = q, .from = from, .to = to, .count = count}, to},
+                          Moves::Later});
     }
+}
 
-    // Keys missing from most questions are one cause: the test was written without them.
+// Keys missing from most questions are one cause: the test was written
+// without them, the right options marked some other way, maybe.
+void keylessTest(const Layout &l, std::vector<Cause> &causes)
+{
     std::vector<int> keyless;
     for (int q = 1; q <= questionCount; ++q) {
-        if (a.keyless && a.lineOf[slotOf(q, Option4)] >= 0)
+        if (l.a.keyless && lineIndexOf(l.a, Item::option(q, optionCount)) >= 0)
             keyless.push_back(q);
     }
-    if (!keyless.empty()) {
-        const int first = keyless.front();
-        Finding f{.kind = Kind::MissingKeys, .line = lineOf(slotOf(first, Option4)) + 1, .question = first,
-                  .part = Key};
-        for (const int q : keyless) {
-            if (const std::optional<int> star = starred(lines, a, q)) {
-                const int optionLine = a.lineOf[slotOf(q, *star)];
-                const qint64 after = lineOf(slotOf(q, Option4));
-                f.characters = markOf(lines[optionLine].text);
-                f.edits.push_back(replace(optionLine + 1, withoutMark(lines[optionLine].text)));
-                f.edits.push_back({Edit::Action::Insert, after + 1, QString::number(*star)});
-                f.marks.push_back({q, *star, after});
-            }
+    if (keyless.empty())
+        return;
+    const int first = keyless.front();
+    Finding::MissingKeys missing{.question = first, .mark = {}, .marks = {}};
+    std::vector<Edit> edits;
+    for (const int q : keyless) {
+        if (const std::optional<int> star = starred(l.lines, l.a, q)) {
+            const int optionLine = lineIndexOf(l.a, Item::option(q, *star));
+            missing.mark = markOf(l.lines[size_t(optionLine)].text);
+            const std::vector<Edit> mend = keyFromMark(l.lines, l.a, q, *star);
+            edits.insert(edits.end(), mend.begin(), mend.end());
+            missing.marks.push_back({q, *star, l.lineOf(Item::option(q, optionCount))});
         }
-        causes.push_back({f, Shift::Earlier});
     }
+    causes.push_back({{missing, l.lineOf(Item::option(first, optionCount)) + 1, edits}, Moves::Earlier});
+}
 
-    for (int slot = 0; slot < itemCount - a.ended; ++slot) {
-        if (a.lineOf[slot] >= 0)
+// Items no line takes: the title, a key (joined to its option by a Tab,
+// maybe), a question's text or an option (which one, only the teacher knows).
+void missingItems(const Layout &l, std::vector<Cause> &causes)
+{
+    for (int slot = 0; slot < itemCount - l.a.ended; ++slot) {
+        if (l.a.lineOf[size_t(slot)] >= 0)
             continue;
-        const int q = questionOf(slot);
-        if (slot == 0) {
-            causes.push_back({{.kind = Kind::MissingTitle, .line = 1,
-                               .value = lines.empty() ? QString() : lines[0].text}, Shift::Earlier});
-            continue;
-        }
-        if (isKeySlot(slot)) {
-            if (a.keyless)
-                continue;
-            if (std::optional<Finding> joined = joinedByTab(lines, a, q, 1, Key)) {
-                causes.push_back({*joined, Shift::Earlier});
-                continue;
-            }
-            const qint64 after = lineOf(slotOf(q, Option4));
-            Finding f{.kind = Kind::MissingKey, .line = after + 1, .question = q, .part = Key, .from = after};
-            if (const std::optional<int> star = starred(lines, a, q)) {
-                const int optionLine = a.lineOf[slotOf(q, *star)];
-                f.edits.push_back(replace(optionLine + 1, withoutMark(lines[optionLine].text)));
-                f.edits.push_back({Edit::Action::Insert, after + 1, QString::number(*star)});
-            }
-            causes.push_back({f, Shift::Earlier});
+        const Item item = Item::at(slot);
+        const int q = item.question();
+        if (item.isTitle()) {
+            causes.push_back({{Finding::MissingTitle{.firstLine = l.lines.empty() ? QString() : l.lines[0].text}, 1},
+                              Moves::Earlier});
             continue;
         }
-        // A question's text or an option: which one only the teacher knows.
+        if (item.isKey()) {
+            if (l.a.keyless)
+                continue;
+            if (std::optional<Finding> joined = joinedByTab(l.lines, l.a, item, 1)) {
+                causes.push_back({*joined, Moves::Earlier});
+                continue;
+            }
+            const qint64 after = l.lineOf(Item::option(q, optionCount));
+            std::vector<Edit> edits;
+            if (const std::optional<int> star = starred(l.lines, l.a, q))
+                edits = keyFromMark(l.lines, l.a, q, *star);
+            causes.push_back({{Finding::MissingKey{.question = q, .after = after}, after + 1, edits}, Moves::Earlier});
+            continue;
+        }
         int next = slot;
-        while (next < itemCount && a.lineOf[next] < 0)
+        while (next < itemCount && l.a.lineOf[size_t(next)] < 0)
             ++next;
-        const qint64 textLine = lineOf(slotOf(q, Text));
-        const qint64 keyLine = lineOf(slotOf(q, Key));
-        const qint64 line = next < itemCount ? qint64(a.lineOf[next]) + 1 : qint64(lines.size()) + 1;
+        const qint64 textLine = l.lineOf(Item::text(q));
+        const qint64 keyLine = l.lineOf(Item::key(q));
+        const qint64 line = next < itemCount ? l.lineOf(Item::at(next)) : qint64(l.lines.size()) + 1;
         const bool known = keyLine > 0 && textLine > 0;
-        if (std::optional<Finding> joined = joinedByTab(lines, a, q, next - slot, partOf(slot));
-            joined && next < itemCount && questionOf(next) == q) {
-            causes.push_back({*joined, Shift::Earlier});
+        if (std::optional<Finding> joined = joinedByTab(l.lines, l.a, item, next - slot);
+            joined && next < itemCount && Item::at(next).question() == q) {
+            causes.push_back({*joined, Moves::Earlier});
             slot = next - 1;
             continue;
         }
-        causes.push_back({{.kind = Kind::MissingLine, .line = keyLine > 0 ? keyLine : line, .question = q,
-                           .part = partOf(slot), .from = known ? textLine : 0, .to = known ? keyLine : 0,
-                           .count = known ? int(keyLine - textLine + 1) : 0}, Shift::Earlier});
-        while (slot + 1 < next)
-            ++slot; // several lines missing together are one cause
+        causes.push_back({{Finding::MissingLine{.missing = item, .from = known ? textLine : 0,
+                                                .to = known ? keyLine : 0,
+                                                .count = known ? int(keyLine - textLine + 1) : 0},
+                           keyLine > 0 ? keyLine : line},
+                          Moves::Earlier});
+        slot = next - 1; // several lines missing together are one cause
     }
+}
 
-    if (lines.empty()) {
-        causes.push_back({{.kind = Kind::EmptyFile, .line = 1}});
-    } else if (a.ended > 0 && report.stop) {
-        causes.push_back({{.kind = Kind::EndsEarly, .line = qint64(lines.size()) + 1, .question = report.stop->question,
-                           .part = report.stop->part}});
-    }
+// An empty file, or one that ends before the test does.
+void fileEnd(const Layout &l, std::vector<Cause> &causes)
+{
+    if (l.lines.empty())
+        causes.push_back({{Finding::EmptyFile{}, 1}});
+    else if (l.a.ended > 0 && l.report.stop)
+        causes.push_back({{Finding::EndsEarly{.missing = *l.report.stop}, qint64(l.lines.size()) + 1}});
+}
+
+// The causes in how the lines are laid out, each at its own line.
+void explainLayout(const Layout &l, std::vector<Cause> &causes)
+{
+    extraLines(l, causes);
+    keylessTest(l, causes);
+    missingItems(l, causes);
+    fileEnd(l, causes);
 }
 
 // Runs of lines ended by a lone LF: the quiz reads each run and the line after it as one.
@@ -291,7 +347,7 @@ bool explainLineEnds(const std::vector<Line> &lines, const Report &report, std::
     if (!anyLf)
         return false;
     if (!anyCr) {
-        causes.push_back({{.kind = Kind::LineEnds, .line = 1, .edits = {{Edit::Action::LineEnds, 1, {}}}}});
+        causes.push_back({{Finding::LineEnds{}, 1, {{Edit::Action::LineEnds, 1, {}}}}});
         return true;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -302,8 +358,9 @@ bool explainLineEnds(const std::vector<Line> &lines, const Report &report, std::
             ++last;
         const qint64 a = qint64(i) + 1;
         const qint64 b = qint64(last) + 1;
-        causes.push_back({{.kind = Kind::SomeLineEnds, .line = a, .from = a, .to = b, .readAs = itemAtLine(report, a),
-                           .edits = {{Edit::Action::LineEnds, a, {}}}}, Shift::Earlier});
+        causes.push_back({{Finding::SomeLineEnds{.from = a, .to = b, .readAs = itemAtLine(report, a)}, a,
+                           {{Edit::Action::LineEnds, a, {}}}},
+                          Moves::Earlier});
         i = last;
     }
     return false;
@@ -311,21 +368,15 @@ bool explainLineEnds(const std::vector<Line> &lines, const Report &report, std::
 
 void readAll(TestFile &file, Report &report)
 {
-    int question = 0;
-    int part = Text;
-    const auto read = [&] {
-        const qint64 line = file.line();
-        QString value = readItem(file, question, part);
-        const qint64 after = file.line();
-        const TestFile::End end = file.lastEnd();
-        report.items.push_back({question, part, std::move(value), line,
-                                end == TestFile::End::LineEnd ? after - 1 : after, end});
-    };
+    int index = 0;
     try {
-        read();
-        for (question = 1; question <= questionCount; ++question) {
-            for (part = Text; part <= Key; ++part)
-                read();
+        for (; index < itemCount; ++index) {
+            const Item item = Item::at(index);
+            const qint64 line = file.line();
+            QString value = readItem(file, item);
+            const qint64 after = file.line();
+            const TestFile::End end = file.lastEnd();
+            report.items.push_back({item, std::move(value), line, end == TestFile::End::LineEnd ? after - 1 : after, end});
         }
     } catch (const Failure &failure) {
         if (failure.kind() == Failure::Kind::NotReadWhole) {
@@ -334,8 +385,25 @@ void readAll(TestFile &file, Report &report)
         }
         if (failure.kind() != Failure::Kind::PastEnd)
             throw;
-        report.stop = Report::Stop{question, part};
+        report.stop = Item::at(index);
     }
+}
+
+// A comma ends the title or a key before the line does; the mend keeps the
+// title whole, or leaves the key its digit when that is plain.
+Cause commaEnded(const ReadItem &item, const QString &lineText, const std::optional<ReadItem> &next)
+{
+    Finding::CommaEnded comma{.item = item.item, .value = item.value, .written = lineText, .mended = {},
+                              .readAs = next};
+    std::vector<Edit> edits;
+    if (item.item.isTitle()) {
+        comma.mended = mendedTitle(lineText);
+        edits.push_back(replace(item.line, comma.mended));
+    } else if (const std::optional<int> digit = keyOption(item.value) ? keyOption(item.value) : meantOption(item.value)) {
+        comma.mended = QString::number(*digit);
+        edits.push_back(replace(item.line, comma.mended));
+    }
+    return {{comma, item.line, edits}, Moves::Later};
 }
 
 // The items the quiz reads where the teacher meant them, up to the first that
@@ -345,75 +413,64 @@ void explainInStep(const std::vector<Line> &lines, const Alignment &a, const Rep
                    std::vector<Cause> &causes, std::vector<Finding> &notes)
 {
     for (size_t i = 0; i < report.items.size(); ++i) {
-        const Item &item = report.items[i];
+        const ReadItem &item = report.items[i];
         if (a.lineOf[i] < 0 || item.line != a.lineOf[i] + 1 || item.lastLine != item.line) {
             // A departure of the lines before it, or a line end inside it, has been told already.
             bool laidOut = true;
             for (size_t j = 0; j <= i; ++j)
                 laidOut = laidOut && a.lineOf[j] == int(j);
             const bool explained = !laidOut || std::any_of(causes.begin(), causes.end(), [&](const Cause &c) {
-                return c.finding.kind == Kind::SomeLineEnds && c.finding.line <= item.lastLine;
+                return c.finding.is<Finding::SomeLineEnds>() && c.finding.line <= item.lastLine;
             });
-            if (!explained) {
-                causes.push_back({{.kind = Kind::OutOfStep, .line = item.line, .question = item.question,
-                                   .part = item.part}, Shift::Later});
-            }
+            if (!explained)
+                causes.push_back({{Finding::OutOfStep{.item = item.item}, item.line}, Moves::Later});
             return;
         }
-        const QString lineText = lines[a.lineOf[i]].text;
-        const std::optional<Item> next = i + 1 < report.items.size() ? std::optional<Item>(report.items[i + 1])
-                                                                     : std::nullopt;
-        if (item.question == 0) {
-            const QString mended = mendedTitle(lineText);
+        const QString lineText = lines[size_t(a.lineOf[i])].text;
+        const std::optional<ReadItem> next = i + 1 < report.items.size() ? std::optional<ReadItem>(report.items[i + 1])
+                                                                         : std::nullopt;
+        if (item.item.isTitle()) {
             if (item.end == TestFile::End::Comma) {
-                causes.push_back({{.kind = Kind::CommaEnded, .line = item.line, .value = item.value,
-                                   .written = lineText, .mended = mended, .readAs = next,
-                                   .edits = {replace(item.line, mended)}}, Shift::Later});
+                causes.push_back(commaEnded(item, lineText, next));
                 return;
             }
             if (item.value.isEmpty()) {
-                notes.push_back({.kind = Kind::BlankTitle, .line = item.line});
+                notes.push_back({Finding::BlankTitle{}, item.line});
             } else if (const QString t = lineText.trimmed(); t.startsWith(u'"') && t.indexOf(u'"', 1) > 0
                        && !t.mid(t.indexOf(u'"', 1) + 1).trimmed().isEmpty()) {
-                notes.push_back({.kind = Kind::TitleCut, .line = item.line, .value = item.value, .written = lineText,
-                                 .mended = mended, .edits = {replace(item.line, mended)}});
+                const QString mended = mendedTitle(lineText);
+                notes.push_back({Finding::TitleCut{.value = item.value, .mended = mended}, item.line,
+                                 {replace(item.line, mended)}});
             }
             continue;
         }
-        if (item.part == Key) {
+        if (item.item.isKey()) {
             const bool scores = keyOption(item.value).has_value();
             if (item.end == TestFile::End::Comma) {
-                const std::optional<int> digit = scores ? keyOption(item.value) : meantOption(item.value);
-                Finding f{.kind = Kind::CommaEnded, .line = item.line, .question = item.question, .part = Key,
-                          .value = item.value, .written = lineText, .readAs = next};
-                if (digit) {
-                    f.mended = QString::number(*digit);
-                    f.edits.push_back(replace(item.line, f.mended));
-                }
-                if (item.question == questionCount) {
-                    if (scores) {
-                        f.kind = Kind::CommaInLastKey;
-                        f.readAs.reset();
-                        notes.push_back(f);
-                        continue;
-                    }
-                } else {
-                    causes.push_back({f, Shift::Later});
+                Cause comma = commaEnded(item, lineText, next);
+                if (item.item.question() != questionCount) {
+                    causes.push_back(comma);
                     return;
+                }
+                if (scores) {
+                    const auto &ended = std::get<Finding::CommaEnded>(comma.finding.kind);
+                    notes.push_back({Finding::CommaInLastKey{.value = ended.value, .mended = ended.mended}, item.line,
+                                     comma.finding.edits});
+                    continue;
                 }
             }
             if (!scores) {
                 causes.push_back({badKey(item, lineText)});
-            } else if (const Item &right = report.items[i - Key + *keyOption(item.value)]; isBlank(right.value)) {
+            } else if (const ReadItem &right = report.items[i - Key + size_t(*keyOption(item.value))];
+                       isBlank(right.value)) {
                 // Not a mere blank option: the pupil is to choose a button with nothing on it.
-                std::erase_if(notes, [&](const Finding &f) { return f.kind == Kind::BlankText && f.line == right.line; });
-                causes.push_back({{.kind = Kind::RightOptionBlank, .line = right.line, .question = right.question,
-                                   .part = right.part, .from = item.line}});
+                std::erase_if(notes, [&](const Finding &f) { return f.is<Finding::BlankText>() && f.line == right.line; });
+                causes.push_back({{Finding::RightOptionBlank{.option = right.item, .keyLine = item.line}, right.line}});
             }
             continue;
         }
         if (isBlank(item.value))
-            notes.push_back({.kind = Kind::BlankText, .line = item.line, .question = item.question, .part = item.part});
+            notes.push_back({Finding::BlankText{.item = item.item}, item.line});
     }
 }
 
@@ -437,7 +494,7 @@ std::optional<Report::OtherName> otherName(const QString &path)
 int Report::scoringKeys() const
 {
     return int(std::count_if(items.begin(), items.end(),
-                             [](const Item &i) { return i.part == Key && i.question > 0 && keyOption(i.value); }));
+                             [](const ReadItem &i) { return i.item.isKey() && keyOption(i.value); }));
 }
 
 int Report::exitStatus() const
@@ -461,27 +518,27 @@ Report check(const FileBytes &bytes)
     std::optional<Alignment> layout;
     if (!explainLineEnds(lines, report, causes)) {
         const Alignment &a = layout.emplace(align(lines));
-        explainLayout(lines, a, report, causes);
+        explainLayout({lines, a, report}, causes);
         std::stable_sort(causes.begin(), causes.end(),
                          [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
         explainInStep(lines, a, report, causes, notes);
-        const bool shifted = std::any_of(causes.begin(), causes.end(), [](const Cause &c) { return c.shift != Shift::None; });
+        const bool shifted = std::any_of(causes.begin(), causes.end(), [](const Cause &c) { return c.moves != Moves::Nothing; });
         if (!shifted) {
             for (int at = a.testEnd; at < int(lines.size()); ++at) {
-                if (!isBlank(lines[at].text)) {
-                    notes.push_back({.kind = Kind::TextAfterEnd, .line = at + 1});
+                if (!isBlank(lines[size_t(at)].text)) {
+                    notes.push_back({Finding::TextAfterEnd{}, at + 1});
                     break;
                 }
             }
         }
     }
     if (!report.readWhole)
-        causes.push_back({{.kind = Kind::TooLong, .line = qint64(std::max<size_t>(lines.size(), 1))}});
+        causes.push_back({{Finding::TooLong{}, qint64(std::max<size_t>(lines.size(), 1))}});
     std::stable_sort(causes.begin(), causes.end(),
                      [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
     bool told = false;
     for (Cause &cause : causes) {
-        if (cause.shift != Shift::None && !told) {
+        if (cause.moves != Moves::Nothing && !told) {
             cause.finding.shift = shiftOf(cause, report, layout);
             told = true;
         }
@@ -491,6 +548,5 @@ Report check(const FileBytes &bytes)
     report.findings.insert(report.findings.end(), notes.begin(), notes.end());
     return report;
 }
-
 
 } // namespace Checker

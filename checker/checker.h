@@ -1,5 +1,6 @@
 #pragma once
 
+#include "item.h"
 #include "nearmisses.h"
 #include "testfile.h"
 #include "testlayout.h"
@@ -10,25 +11,27 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 // Reads a test file exactly as the quiz does, item by item, and tells what a
 // pupil will see and what will go wrong: the checker a teacher runs before
-// the lesson. The reading itself is TestFile's, through TestLayout::readItem;
-// nothing here decides what the quiz reads. To explain a reading it compares
-// the items with the file's lines as an editor shows them.
+// the lesson. The reading itself is TestFile's, through readItem; nothing
+// here decides what the quiz reads. To explain a reading it compares the
+// items with the file's lines as an editor shows them.
 //
-// What it finds is data: a kind, a line, the item and the values that tell
-// it. wording.h turns that into the teacher's words, and mending.h makes the
-// mends that need no words of the teacher.
+// What it finds is data: a finding of one kind, holding only what that kind
+// means, at a line. wording.h turns it into the teacher's words, and
+// mending.h makes the mends that need no words of the teacher.
 namespace Checker {
 
 // One item as the quiz will read it.
-struct Item
+struct ReadItem
 {
-    int question;    // 0 for the title
-    int part;        // a TestLayout::Part: the title or question text, an option, the key
-    QString value = {};
+    Item item;
+    QString value;
     qint64 line;     // where it starts, as an editor counts lines
     qint64 lastLine; // where it ends: later than line when lone LFs are inside it
     TestFile::End end;
@@ -48,88 +51,289 @@ struct Edit
     QString text;
 };
 
-// What is wrong with the file, as data: its kind, where it is, the item it is
-// about and the values that tell it, each kind using the values its comment
-// names. A new kind is an entry here and its sentence in wording.cpp.
+// How a cause moves what the quiz reads after it: told once, at the first cause that does.
+struct Shift
+{
+    bool later;                           // each line read as the next item (true) or as the one before
+    std::optional<ReadItem> example = {}; // the first item then read out of place
+    qint64 backInStep = 0;                // the line from which every item is read in place again; 0: none is
+};
+
+// Whether the test goes wrong until a finding is mended (a cause), or works, not quite as meant (a note).
+enum class Weight { Cause, Note };
+
+// What is wrong with the file: one kind, holding what that kind means, at a line.
+// Each kind says its weight, whether it is about the file as a whole rather
+// than one of its items (the editor writes every file anew, so it tells those
+// once, not beside a field), and which item it is about. A new kind is a type
+// here, its sentence in wording.cpp and its row in the wording's test.
 struct Finding
 {
-    enum class Kind {
-        // Causes: the test goes wrong until they are mended.
-        LineEnds,         // every line ended by a lone LF: the quiz takes the file for one line
-        SomeLineEnds,     // lines from..to ended by a lone LF: the quiz takes them and the next for one (readAs)
-        Headings,         // count headings before questions: value at line, the others at lines
-        BlankLine,        // a blank line before the item (readAs what the quiz makes of it)
-        ExtraLine,        // before the title: value; in a question: count lines too many between from and to
-        JoinedByTab,      // a line, written, holding count Tabs where the question lacks as many lines (part)
-        MissingLine,      // a question's text or an option missing; from, to: its text and key lines when known
-        MissingTitle,     // the first line, value, is already question 1
-        MissingKey,       // a question without its key line; from: its option 4
-        MissingKeys,      // no key lines at all, the right options marked with characters (marks)
-        CommaEnded,       // a comma ended the title or a key, value, before the line's end (readAs the rest)
-        BadKey,           // a key, value, that is not exactly 1, 2, 3 or 4 (characters to name): it never scores
-        RightOptionBlank, // the item, an option with no text, is the one the key at line from names
-        EmptyFile,        // nothing in the file
-        TooLong,          // the file goes on past the bytes read (FileBytes::longest), at line: no test is that long
-        EndsEarly,        // the file ends before the item: the quiz stops with a message
-        OutOfStep,        // the item read out of place for a reason not named above
-        NotFullyVisible,  // the item's text the window cuts even at its smallest size
-        // Notes: the test works, but not quite as meant.
-        TitleCut,         // double quotes make the title screen show only value
-        BlankTitle,       // nothing on the title screen but the picture
-        BlankText,        // the item, a question or an option, has no text
-        CommaInLastKey,   // harmless: nothing after the last key, value, is read
-        TextAfterEnd,     // never read
-    };
-
-    // How a cause moves what the quiz reads after it: told once, at the first cause that does.
-    struct Shift
+    // Every line ended by a lone LF: the quiz takes the file for one line.
+    struct LineEnds
     {
-        bool later;                       // each line read as the next item (true) or as the one before
-        std::optional<Item> example = {}; // the first item then read out of place
-        qint64 backInStep = 0;            // the line from which every item is read in place again; 0: none is
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = true;
+        Item about() const { return Item::title(); }
     };
-
-    // A right option marked in a question without its key line, and the line the key goes after.
-    struct Mark
+    // Lines from..to ended by a lone LF: the quiz takes them and the next for one, readAs.
+    struct SomeLineEnds
     {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = true;
+        qint64 from;
+        qint64 to;
+        std::optional<ReadItem> readAs;
+        Item about() const { return Item::title(); }
+    };
+    // Headings before questions: the first, text, before question's text, the others at lines.
+    struct Headings
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
         int question;
-        int option;
-        qint64 after;
+        QString text;
+        std::vector<qint64> others;
+        std::optional<ReadItem> readAs; // what the quiz makes of the first
+        Item about() const { return Item::text(question); }
     };
+    // A blank line before an item, and what the quiz makes of it.
+    struct BlankLine
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        Item before;
+        std::optional<ReadItem> readAs;
+        Item about() const { return before; }
+    };
+    // A line before the title, text, which the title screen shows instead.
+    struct LineBeforeTitle
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        QString text;
+        Item about() const { return Item::title(); }
+    };
+    // count lines too many in a question, somewhere between the key before it, at from, and its own, at to.
+    struct ExtraLines
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        int question;
+        qint64 from;
+        qint64 to;
+        int count;
+        Item about() const { return Item::text(question); }
+    };
+    // A line, written, holding count Tabs where its question lacks as many lines, the first of them missing.
+    struct JoinedByTab
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        Item missing;
+        QString written;
+        int count;
+        Item about() const { return missing; }
+    };
+    // A question's text or an option missing; from, to: the question's text and key lines, with count lines, when known.
+    struct MissingLine
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        Item missing;
+        qint64 from = 0;
+        qint64 to = 0;
+        int count = 0;
+        Item about() const { return missing; }
+    };
+    // The first line, firstLine, is already question 1.
+    struct MissingTitle
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        QString firstLine;
+        Item about() const { return Item::title(); }
+    };
+    // A question without its key line, after its option 4 at line after.
+    struct MissingKey
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        int question;
+        qint64 after;
+        Item about() const { return Item::key(question); }
+    };
+    // No key lines at all, from question on; where the right options are marked, the marks.
+    struct MissingKeys
+    {
+        // A right option marked in a question without its key line, and the line the key goes after.
+        struct Mark
+        {
+            int question;
+            int option;
+            qint64 after;
+        };
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = true;
+        int question;
+        QString mark; // the character the options are marked with
+        std::vector<Mark> marks;
+        Item about() const { return Item::key(question); }
+    };
+    // A comma ended the title or a key, read as value, before the line's end; the rest is read as readAs.
+    struct CommaEnded
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        Item item;
+        QString value;
+        QString written;
+        QString mended; // the line as it should be, when that needs no words of the teacher
+        std::optional<ReadItem> readAs;
+        Item about() const { return item; }
+    };
+    // A key, value, that is not exactly 1, 2, 3 or 4: it never scores.
+    struct BadKey
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        int question;
+        QString value;
+        QString written;
+        QString mended;     // the digit meant, when it is plain
+        QString characters; // what a teacher cannot tell by eye: invisible ones, digits of other scripts
+        Item about() const { return Item::key(question); }
+    };
+    // An option with no text, which the key at keyLine names.
+    struct RightOptionBlank
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        Item option;
+        qint64 keyLine;
+        Item about() const { return option; }
+    };
+    // Nothing in the file.
+    struct EmptyFile
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = true;
+        Item about() const { return Item::title(); }
+    };
+    // The file goes on past the bytes read (FileBytes::longest): no test is that long.
+    struct TooLong
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = true;
+        Item about() const { return Item::title(); }
+    };
+    // The file ends before the item: the quiz stops with a message.
+    struct EndsEarly
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        Item missing;
+        Item about() const { return missing; }
+    };
+    // The item read out of place for a reason not named above.
+    struct OutOfStep
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        Item item;
+        Item about() const { return item; }
+    };
+    // The item's text, value, which the window cuts even at its smallest size.
+    struct NotFullyVisible
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        Item item;
+        QString value;
+        Item about() const { return item; }
+    };
+    // Double quotes make the title screen show only value.
+    struct TitleCut
+    {
+        static constexpr Weight weight = Weight::Note;
+        static constexpr bool aboutTheFile = false;
+        QString value;
+        QString mended;
+        Item about() const { return Item::title(); }
+    };
+    // Nothing on the title screen but the picture.
+    struct BlankTitle
+    {
+        static constexpr Weight weight = Weight::Note;
+        static constexpr bool aboutTheFile = false;
+        Item about() const { return Item::title(); }
+    };
+    // A question or an option with no text.
+    struct BlankText
+    {
+        static constexpr Weight weight = Weight::Note;
+        static constexpr bool aboutTheFile = false;
+        Item item;
+        Item about() const { return item; }
+    };
+    // Harmless: nothing after the last key, value, is read.
+    struct CommaInLastKey
+    {
+        static constexpr Weight weight = Weight::Note;
+        static constexpr bool aboutTheFile = false;
+        QString value;
+        QString mended;
+        Item about() const { return Item::key(TestLayout::questionCount); }
+    };
+    // Lines after the last key, never read.
+    struct TextAfterEnd
+    {
+        static constexpr Weight weight = Weight::Note;
+        static constexpr bool aboutTheFile = true;
+        Item about() const { return Item::title(); }
+    };
+
+    using Kind = std::variant<LineEnds, SomeLineEnds, Headings, BlankLine, LineBeforeTitle, ExtraLines, JoinedByTab,
+                              MissingLine, MissingTitle, MissingKey, MissingKeys, CommaEnded, BadKey, RightOptionBlank,
+                              EmptyFile, TooLong, EndsEarly, OutOfStep, NotFullyVisible, TitleCut, BlankTitle,
+                              BlankText, CommaInLastKey, TextAfterEnd>;
 
     Kind kind;
     qint64 line;                     // where it is, as an editor counts lines
-    int question = 0;                // the item it is about: the title is question 0
-    int part = TestLayout::Text;
-    QString value = {};              // what the quiz reads there
-    QString written = {};            // the line as the teacher wrote it
-    QString mended = {};             // the line as it should be, when that needs no words of the teacher
-    QString characters = {};         // the characters to name: invisible ones, digits of other scripts, a mark
-    qint64 from = 0;                 // lines the finding tells of
-    qint64 to = 0;
-    std::vector<qint64> lines = {};
-    int count = 0;
-    std::optional<Item> readAs = {}; // what the quiz makes of the line instead
-    std::vector<Mark> marks = {};
     std::vector<Edit> edits = {};    // a mend made without the teacher's words; empty when only they know them
     std::optional<Shift> shift = {}; // every later item moved
 
-    bool isNote() const { return kind >= Kind::TitleCut; } // the kinds listed under Notes
+    template<class K>
+    bool is() const
+    {
+        return std::holds_alternative<K>(kind);
+    }
+    template<class K>
+    const K *as() const
+    {
+        return std::get_if<K>(&kind);
+    }
+    bool isNote() const;
+    bool aboutTheFile() const;
+    Item about() const;
 };
+
+// The place of a kind among Finding::Kind's, for tables of them.
+template<class K>
+constexpr size_t kindIndex()
+{
+    return []<size_t... n>(std::index_sequence<n...>) {
+        return ((std::is_same_v<K, std::variant_alternative_t<n, Finding::Kind>> ? n : 0) + ...);
+    }(std::make_index_sequence<std::variant_size_v<Finding::Kind>>());
+}
 
 struct Report
 {
-    // Where the quiz stops with «Чтение за концом файла»: the item it could not read.
-    struct Stop
-    {
-        int question;
-        int part;
-    };
-
     TextDecoder::Encoding encoding = TextDecoder::Encoding::Windows1251;
-    std::vector<Item> items;
+    std::vector<ReadItem> items;
     std::vector<Finding> findings; // the causes, the first one first; then the notes
-    std::optional<Stop> stop;
+    // Where the quiz stops with «Чтение за концом файла»: the item it could not read.
+    std::optional<Item> stop;
     // When the file is not the one the quiz opens: its name, and what makes it
     // another name where it is a near miss of the quiz's.
     struct OtherName
@@ -138,7 +342,6 @@ struct Report
         std::optional<NearMiss> nearMiss;
     };
     std::optional<OtherName> otherName;
-
     // False when the reading went past the bytes read of a file far longer than any test.
     bool readWhole = true;
 

@@ -41,7 +41,7 @@ Screens drawScreens(const FileBytes &file)
     const auto drawn = [&] {
         screens.images << form.grab().toImage();
         for (const TestLayout::Part part : form.cutTexts())
-            screens.cut.append({form.question(), part});
+            screens.cut.append(Item::of(form.question(), part));
     };
     drawn();
     while (!form.failure() && form.view() != Form1::View::Result) {
@@ -62,18 +62,16 @@ void noteCutTexts(Checker::Report &report, const Screens &screens)
     // Texts the quiz reads out of place, or lines it reads as one, are not the
     // teacher's texts: the cause the report gives is what to mend.
     const bool moved = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
-        return f.shift || f.kind == Checker::Finding::Kind::LineEnds || f.kind == Checker::Finding::Kind::SomeLineEnds;
+        return f.shift || f.is<Checker::Finding::LineEnds>() || f.is<Checker::Finding::SomeLineEnds>();
     });
     if (moved)
         return;
-    for (const auto &[question, part] : screens.cut) {
-        const auto item = std::find_if(report.items.begin(), report.items.end(), [&](const Checker::Item &i) {
-            return i.question == question && i.part == part;
-        });
-        const Checker::Finding cut{.kind = Checker::Finding::Kind::NotFullyVisible,
-                                   .line = item == report.items.end() ? 0 : item->line,
-                                   .question = question, .part = part,
-                                   .value = item == report.items.end() ? QString() : item->value};
+    for (const Item item : screens.cut) {
+        const auto read = std::find_if(report.items.begin(), report.items.end(),
+                                       [&](const Checker::ReadItem &i) { return i.item == item; });
+        const bool found = read != report.items.end();
+        const Checker::Finding cut{Checker::Finding::NotFullyVisible{.item = item, .value = found ? read->value : QString()},
+                                   found ? read->line : 0};
         // Among the causes, in the order of their lines.
         const auto at = std::find_if(report.findings.begin(), report.findings.end(),
                                      [&](const Checker::Finding &f) { return f.isNote() || f.line > cut.line; });

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <utility>
 
 // The screens a pupil will see for a test file, drawn by the quiz's own window
 // as a run shows them: the title screen, each question as it appears, and the
@@ -18,9 +17,8 @@ struct Screens
     QString stop;
     // The file goes on past the bytes read, where the screens stop too, with no message of the quiz's.
     bool unread = false;
-    // The texts the window cuts, too long for their boxes even at the smallest
-    // size: question and TestLayout::Part, the title being question 0.
-    QList<std::pair<int, int>> cut;
+    // The texts the window cuts, too long for their boxes even at the smallest size.
+    QList<Item> cut;
 };
 
 // The bytes of a file of any name, read as the quiz reads "тестирование.txt".

@@ -15,10 +15,19 @@ namespace Checker {
 // A count and its noun in the form Russian gives it: plural(5, u"строка", u"строки", u"строк") is "5 строк".
 QString plural(qint64 n, QStringView one, QStringView few, QStringView many);
 
-// An item in words: "заголовок теста", "текст вопроса 3", "вариант 2 вопроса 3"...
-QString itemName(int question, int part);
+// "строка 5", "строки 5–7".
+QString lineRange(qint64 first, qint64 last);
+// The first words of a long text, enough to find it by.
+QString beginning(const QString &text);
 
-// What each finding of the report says, in the report's order.
+// What a finding says, alone (findingwords.cpp).
+QString sentence(const Finding &finding, const Report &report);
+// How the first cause that moves the items moves them, and what comes of it.
+QString shiftSentence(const Shift &shift);
+// Where the quiz stops, for the summary: «Сейчас программа закроется …».
+QString stopSentence(Item stop);
+
+// What each finding of the report says, in the report's order, with what the first of its kind brings.
 QStringList sentences(const Report &report);
 
 // What the checker says of the file: the verdict, the causes one at a time, the notes.

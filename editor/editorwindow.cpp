@@ -53,15 +53,6 @@ QLabel *wrapped(const QString &text = {})
     return label;
 }
 
-// Findings about the file as a whole rather than about one of its items: the
-// editor writes every file anew, so they are told once, not beside a field.
-bool aboutTheWholeFile(Checker::Finding::Kind kind)
-{
-    using Kind = Checker::Finding::Kind;
-    return kind == Kind::LineEnds || kind == Kind::SomeLineEnds || kind == Kind::EmptyFile
-        || kind == Kind::MissingKeys || kind == Kind::TextAfterEnd;
-}
-
 bool samePath(const QString &a, const QString &b)
 {
     return !a.isEmpty() && !b.isEmpty() && QFileInfo(a) == QFileInfo(b);
@@ -185,7 +176,7 @@ EditorWindow::EditorWindow(QWidget *parent)
                     edit->setText(text);
                     edit->setCursorPosition(int(std::min(cursor, text.size())));
                 }
-                edited(part == -1 ? 0 : m_page, part == -1 ? Text : part, text);
+                edited(part == -1 ? Item::title() : Item::of(m_page, part), text);
             });
         });
         return edit;
@@ -539,15 +530,15 @@ void EditorWindow::load(const FileBytes &file)
     QStringList fileWide;
     for (size_t i = 0; i < opened.report.findings.size(); ++i) {
         const Checker::Finding &f = opened.report.findings[i];
-        if (aboutTheWholeFile(f.kind)) {
+        if (f.aboutTheFile()) {
             fileWide << said[qsizetype(i)];
             continue;
         }
-        Note &note = m_notes[{f.question, f.question == 0 ? int(Text) : f.part}];
+        Note &note = m_notes[f.about()];
         note.text += (note.text.isEmpty() ? QString() : QStringLiteral("\n")) + Editor::findingNote(said[qsizetype(i)]);
     }
     for (const Editor::Meant &meant : opened.meant) {
-        Note &note = m_notes[{meant.question, meant.question == 0 ? int(Text) : meant.part}];
+        Note &note = m_notes[meant.item];
         note.text = Editor::meantNote(meant) + (note.text.isEmpty() ? QString() : QStringLiteral("\n") + note.text);
         note.confirm = true;
     }
@@ -604,12 +595,12 @@ void EditorWindow::showPage(int page)
     redrawPreview();
 }
 
-void EditorWindow::edited(int question, int part, const QString &text)
+void EditorWindow::edited(Item item, const QString &text)
 {
     if (m_loading)
         return;
-    m_test.setText(question, part, text);
-    m_notes.erase({question, part});
+    m_test.setText(item, text);
+    m_notes.erase(item);
     updateNotes();
     updatePages();
     updateTitle();
@@ -622,7 +613,7 @@ void EditorWindow::keyChosen(int option)
         return;
     m_test.questions[size_t(m_page - 1)].key = option;
     showKey(); // the one right option: a second click leaves it chosen
-    m_notes.erase({m_page, Key});
+    m_notes.erase(Item::key(m_page));
     updateNotes();
     updatePages();
     updateTitle();
@@ -638,7 +629,7 @@ void EditorWindow::showKey()
 
 void EditorWindow::confirm(int part)
 {
-    m_notes.erase({m_page == 0 || part < 0 ? 0 : m_page, part < 0 ? int(Text) : part});
+    m_notes.erase(m_page == 0 || part < 0 ? Item::title() : Item::of(m_page, part));
     updateNotes();
     updatePages();
 }
@@ -656,7 +647,7 @@ void EditorWindow::updateNotes()
     const auto show = [&](FieldRow &row, std::initializer_list<QWidget *> fields, int part) {
         QStringList texts;
         bool confirmable = false;
-        if (const auto note = m_notes.find({m_page, part}); note != m_notes.end()) {
+        if (const auto note = m_notes.find(Item::of(m_page, part)); note != m_notes.end()) {
             texts << note->second.text;
             confirmable = note->second.confirm;
         }
@@ -682,8 +673,8 @@ void EditorWindow::updateNotes()
 
 bool EditorWindow::pageMarked(int page) const
 {
-    const auto first = m_notes.lower_bound({page, 0});
-    if (first != m_notes.end() && first->first.first == page)
+    const auto first = m_notes.lower_bound(Item::of(page, Text));
+    if (first != m_notes.end() && first->first.question() == page)
         return true;
     if (m_cut.count(page) && !m_cut.at(page).isEmpty())
         return true;

@@ -78,7 +78,6 @@ private:
         QString text;
         bool confirm = false; // a meant field, which «Верно» confirms as it is
     };
-    using Item = std::pair<int, int>; // question (0 for the title) and TestLayout::Part
 
     struct FieldRow
     {
@@ -102,7 +101,7 @@ private:
     static DiskState diskState(const QString &path, const FileBytes &read);
 
     void showPage(int page);
-    void edited(int question, int part, const QString &text);
+    void edited(Item item, const QString &text);
     void keyChosen(int option);
     void showKey();
     void confirm(int part);

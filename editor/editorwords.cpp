@@ -121,7 +121,7 @@ QString previewCaption(int page, const std::vector<int> &cutParts)
         return QString();
     QStringList items;
     for (const int part : cutParts)
-        items << Checker::itemName(page, part);
+        items << Item::of(page, part).name();
     return QStringLiteral("Обрезано на экране: %1.").arg(listed(items));
 }
 
@@ -179,7 +179,7 @@ QString changesQuestion(const std::vector<Change> &changes)
     QStringList said;
     for (const Change &c : changes)
         said << QStringLiteral("• %1: набрано «%2», программа прочтёт «%3» — %4.")
-                    .arg(Checker::itemName(c.question, c.part), shown(c.typed), shown(c.written), why(c.kind));
+                    .arg(c.item.name(), shown(c.typed), shown(c.written), why(c.kind));
     return QStringLiteral("Не всё получится записать так, как набрано:\n\n%1\n\nСохранить так?").arg(said.join(u'\n'));
 }
 

@@ -3,7 +3,6 @@
 #include "alignment.h"
 #include "mending.h"
 
-
 namespace Editor {
 
 namespace {
@@ -15,7 +14,7 @@ std::vector<Checker::Edit> meantEdits(const Checker::Report &report)
 {
     std::vector<Checker::Edit> edits = Checker::mends(report);
     for (const Checker::Finding &f : report.findings) {
-        if (f.kind == Checker::Finding::Kind::MissingKey && f.edits.empty())
+        if (f.is<Checker::Finding::MissingKey>() && f.edits.empty())
             edits.push_back({Checker::Edit::Action::Insert, f.line, QString()});
     }
     return edits;
@@ -49,23 +48,23 @@ Opened open(const FileBytes &file)
 {
     Opened opened{.test = {}, .report = Checker::check(file), .meant = {}};
     const Checker::Report meant = meantReading(file, opened.report);
-    for (const Checker::Item &item : meant.items) {
+    for (const Checker::ReadItem &item : meant.items) {
         QString value = item.value;
         // A key the checker could not mend still names an option when the teacher's meaning is plain.
-        if (item.part == TestLayout::Key && !TestLayout::keyOption(value)) {
+        if (item.item.isKey() && !TestLayout::keyOption(value)) {
             const std::optional<int> option = Checker::meantOption(value);
             value = option ? QString::number(*option) : QString();
         }
-        opened.test.setText(item.question, item.part, value);
+        opened.test.setText(item.item, value);
     }
-    const std::vector<Checker::Item> &read = opened.report.items;
+    const std::vector<Checker::ReadItem> &read = opened.report.items;
     for (size_t i = 0; i < meant.items.size(); ++i) {
-        const Checker::Item &item = meant.items[i];
-        const QString held = opened.test.text(item.question, item.part);
+        const Item item = meant.items[i].item;
+        const QString held = opened.test.text(item);
         if (i >= read.size())
-            opened.meant.push_back({item.question, item.part, {}, false});
+            opened.meant.push_back({item, {}, false});
         else if (read[i].value != held)
-            opened.meant.push_back({item.question, item.part, read[i].value, true});
+            opened.meant.push_back({item, read[i].value, true});
     }
     return opened;
 }

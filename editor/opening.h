@@ -16,8 +16,7 @@ namespace Editor {
 // A field the form holds as the teacher meant it rather than as the quiz reads it now.
 struct Meant
 {
-    int question; // 0 for the title
-    int part;     // a TestLayout::Part
+    Item item;
     QString read; // what the quiz reads there now; empty where it reads nothing
     bool readAtAll; // false where the file ends before the item
 };

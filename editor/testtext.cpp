@@ -2,29 +2,29 @@
 
 namespace Editor {
 
-QString Test::text(int question, int part) const
+QString Test::text(Item item) const
 {
-    if (question == 0)
+    if (item.isTitle())
         return title;
-    const Question &q = questions[size_t(question - 1)];
-    if (part == TestLayout::Key)
+    const Question &q = questions[size_t(item.question() - 1)];
+    if (item.isKey())
         return q.key == 0 ? QString() : QString::number(q.key);
-    return part == TestLayout::Text ? q.text : q.options[size_t(part - TestLayout::Option1)];
+    return item.isOption() ? q.options[size_t(item.option() - 1)] : q.text;
 }
 
-void Test::setText(int question, int part, const QString &text)
+void Test::setText(Item item, const QString &text)
 {
-    if (question == 0) {
+    if (item.isTitle()) {
         title = text;
         return;
     }
-    Question &q = questions[size_t(question - 1)];
-    if (part == TestLayout::Key)
+    Question &q = questions[size_t(item.question() - 1)];
+    if (item.isKey())
         q.key = TestLayout::keyOption(text).value_or(0);
-    else if (part == TestLayout::Text)
-        q.text = text;
+    else if (item.isOption())
+        q.options[size_t(item.option() - 1)] = text;
     else
-        q.options[size_t(part - TestLayout::Option1)] = text;
+        q.text = text;
 }
 
 } // namespace Editor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "item.h"
 #include "testlayout.h"
 
 #include <QString>
@@ -24,10 +25,10 @@ struct Test
     std::array<Question, TestLayout::questionCount> questions;
     bool operator==(const Test &) const = default;
 
-    // The text of an item, the title being the Text of question 0; the key's is its digit, or empty.
-    QString text(int question, int part) const;
-    // Sets the text of an item; a Key takes "1" to "4", anything else leaves no key chosen.
-    void setText(int question, int part, const QString &text);
+    // The text of an item; a key's is its digit, or empty.
+    QString text(Item item) const;
+    // Sets the text of an item; a key takes "1" to "4", anything else leaves no key chosen.
+    void setText(Item item, const QString &text);
 };
 
 } // namespace Editor

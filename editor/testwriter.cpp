@@ -71,30 +71,26 @@ Written write(const Test &test)
 {
     Written result;
     QString text;
-    for (int question = 0; question <= TestLayout::questionCount; ++question) {
-        const int parts = question == 0 ? 1 : TestLayout::partCount; // the title is one item
-        for (int part = TestLayout::Text; part < parts; ++part) {
-            const QString typed = test.text(question, part);
-            const QString joined = singleLine(typed);
-            // Half a character no encoding can hold: what the quiz's decoding makes of it.
-            QString repaired = joined;
-            TextDecoder::replaceLoneSurrogates(repaired);
-            const QString cut = kept(repaired);
-            const auto [line, read] = TestLayout::isField(question, part) ? field(cut) : Placed{cut, cut};
-            const auto change = [&](Change::Kind kind) {
-                result.changes.push_back({kind, question, part, typed, read});
-            };
-            if (joined != typed)
-                change(Change::Kind::LineBreaksJoined);
-            if (repaired != joined)
-                change(Change::Kind::BrokenCharacter);
-            if (cut != repaired)
-                change(Change::Kind::TooLong);
-            if (read != cut)
-                change(Change::Kind::QuotesAsGuillemets);
-            text += line + QStringLiteral("\r\n");
-            result.read << read;
-        }
+    for (int index = 0; index < TestLayout::itemCount; ++index) {
+        const Item item = Item::at(index);
+        const QString typed = test.text(item);
+        const QString joined = singleLine(typed);
+        // Half a character no encoding can hold: what the quiz's decoding makes of it.
+        QString repaired = joined;
+        TextDecoder::replaceLoneSurrogates(repaired);
+        const QString cut = kept(repaired);
+        const auto [line, read] = item.isField() ? field(cut) : Placed{cut, cut};
+        const auto change = [&](Change::Kind kind) { result.changes.push_back({kind, item, typed, read}); };
+        if (joined != typed)
+            change(Change::Kind::LineBreaksJoined);
+        if (repaired != joined)
+            change(Change::Kind::BrokenCharacter);
+        if (cut != repaired)
+            change(Change::Kind::TooLong);
+        if (read != cut)
+            change(Change::Kind::QuotesAsGuillemets);
+        text += line + QStringLiteral("\r\n");
+        result.read << read;
     }
 
     QByteArray encoded;
@@ -132,14 +128,13 @@ bool readsBackAsWritten(const QByteArray &bytes, const Written &written)
     TestFile file;
     try {
         file.Open(TestSource(FileBytes{TestFile::fileName, bytes}));
-        qsizetype n = 0;
-        for (int question = 0; question <= TestLayout::questionCount; ++question) {
-            for (int part = TestLayout::Text; part < (question == 0 ? 1 : TestLayout::partCount); ++part) {
-                if (n >= written.read.size() || TestLayout::readItem(file, question, part) != written.read[n++])
-                    return false;
-            }
+        if (written.read.size() != TestLayout::itemCount)
+            return false;
+        for (int index = 0; index < TestLayout::itemCount; ++index) {
+            if (readItem(file, Item::at(index)) != written.read[index])
+                return false;
         }
-        return n == written.read.size();
+        return true;
     } catch (const Failure &) {
         return false;
     }

@@ -30,8 +30,7 @@ struct Change
         BrokenCharacter,    // half of a character (a lone UTF-16 surrogate), which no encoding holds: written as U+FFFD
     };
     Kind kind;
-    int question; // 0 for the title
-    int part;     // a TestLayout::Part
+    Item item;
     QString typed;
     QString written; // what the quiz will read instead
 };

@@ -6,7 +6,7 @@ QString Examiner::Begin()
 {
     CorrectCount = 0;
     m_file.Open(m_source);
-    return readItem(m_file, 0, Text);
+    return readItem(m_file, Item::title());
 }
 
 std::variant<Question, Result> Examiner::Advance()
@@ -15,16 +15,16 @@ std::variant<Question, Result> Examiner::Advance()
     if (QuestionNumber > QuestionCount)
         return Outcome();
     Question question;
-    question.text = readItem(m_file, QuestionNumber, Text);
+    question.text = readItem(m_file, Item::text(QuestionNumber));
     for (int n = 0; n < optionCount; ++n)
-        question.options[n] = readItem(m_file, QuestionNumber, Option1 + n);
+        question.options[n] = readItem(m_file, Item::option(QuestionNumber, n + 1));
     return question;
 }
 
 void Examiner::CheckAnswer(OptionNumber selected)
 {
     // The key is read even when nothing is selected, so the file stays in step.
-    AnswerKey = readItem(m_file, QuestionNumber, Key);
+    AnswerKey = readItem(m_file, Item::key(QuestionNumber));
     if (selected && keyOption(AnswerKey) == selected)
         ++CorrectCount;
     AnswerKey.clear();

@@ -2,11 +2,13 @@
 
 #include "testfile.h"
 #include "testsource.h"
-#include "testlayout.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,18 +35,6 @@ QString describe(Failure::Kind kind)
         return QStringLiteral("Непредвиденная ошибка при чтении файла");
     }
     Q_UNREACHABLE();
-}
-
-// What is missing when the file ends before the item, in the pupil's words.
-QString missing(int question, int part)
-{
-    if (question == 0)
-        return QStringLiteral("в файле нет даже заголовка");
-    if (part == TestLayout::Text)
-        return QStringLiteral("нет вопроса %1").arg(question);
-    if (part == TestLayout::Key)
-        return QStringLiteral("нет номера ответа вопроса %1").arg(question);
-    return QStringLiteral("нет варианта %1 вопроса %2").arg(part).arg(question);
 }
 
 QString because(Failure::Reason reason, int systemError)
@@ -101,42 +91,13 @@ QString because(Failure::Reason reason, int systemError)
     Q_UNREACHABLE();
 }
 
-// A near miss and what makes it another name: a name with a Latin letter reads
-// just like the right one, so what differs is said, short enough for the box.
-QString named(const NearMiss &miss)
-{
-    using Kind = NearMiss::Difference::Kind;
-    static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
-    QStringList words;
-    if (!miss.all(Kind::Transliterated).empty())
-        words << QStringLiteral("имя латиницей");
-    if (const size_t latin = miss.all(Kind::LatinLetter).size())
-        words << (latin == 1 ? QStringLiteral("латинская %1 в имени") : QStringLiteral("латинские %1 в имени"))
-                     .arg(quoted(miss.written(Kind::LatinLetter)));
-    if (const size_t capitals = miss.all(Kind::Capital).size())
-        words << (capitals == baseLetters ? QStringLiteral("имя заглавными буквами")
-                  : (capitals == 1 ? QStringLiteral("заглавная %1") : QStringLiteral("заглавные %1")).arg(quoted(miss.written(Kind::Capital))));
-    for (const NearMiss::Difference &blank : miss.all(Kind::Blank)) {
-        const QString where = blank.at == 0 ? QStringLiteral("в начале")
-            : blank.at + blank.length == miss.name.size() ? QStringLiteral("в конце") : QStringLiteral("перед .txt");
-        words << (blank.length == 1 ? QStringLiteral("пробел %1") : QStringLiteral("пробелы %1")).arg(where);
-    }
-    if (!miss.all(Kind::ExtensionCase).empty())
-        words << QStringLiteral("%1 заглавными").arg(quoted(miss.written(Kind::ExtensionCase)));
-    if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
-        words << (extra == 1 ? QStringLiteral(".txt два раза") : QStringLiteral(".txt несколько раз"));
-    if (!miss.all(Kind::NoExtension).empty())
-        words << QStringLiteral("нет .txt");
-    return QStringLiteral("«%1» (%2)").arg(miss.name, words.join(QStringLiteral(", ")));
-}
-
 // Where the quiz looked for the file, and the files a teacher most likely meant, if any are there.
 QString notFoundReason(const QString &folder, const std::vector<NearMiss> &nearMisses)
 {
     QString reason = QStringLiteral("программа ищет его в папке «%1»").arg(QDir::toNativeSeparators(folder));
     QStringList names;
     for (const NearMiss &miss : nearMisses)
-        names << named(miss);
+        names << QStringLiteral("«%1» (%2)").arg(miss.name, miss.briefly());
     if (names.size() == 1)
         reason += QStringLiteral("; там есть похожий файл %1 — переименуйте его в «%2»").arg(names.front(), TestFile::fileName);
     else if (names.size() > 1)
@@ -150,6 +111,16 @@ QString listed(const QStringList &items)
 {
     return items.size() < 2 ? items.join(QString())
                             : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + items.last();
+}
+
+QString wholeCharacters(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(length);
+    const qsizetype end = characters.isAtBoundary() ? length : characters.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(end, 0));
 }
 
 QString quoted(const QStringList &texts)
@@ -178,11 +149,10 @@ Failure Failure::notFound(const QString &fileName, const QString &folder, std::v
     return failure;
 }
 
-Failure Failure::missingItem(const QString &fileName, int question, int part)
+Failure Failure::missingItem(const QString &fileName, Item item)
 {
     Failure failure(Kind::PastEnd, fileName);
-    failure.m_question = question;
-    failure.m_part = part;
+    failure.m_missing = item;
     failure.m_utf8 = failure.message().toUtf8();
     return failure;
 }
@@ -192,8 +162,8 @@ QString Failure::reason() const
     if (m_kind == Kind::FileNotFound && !m_folder.isEmpty())
         return notFoundReason(m_folder, m_nearMisses);
     // The pupil can only show the message to the teacher; the teacher's checker tells why.
-    if (m_kind == Kind::PastEnd && m_question >= 0)
-        return missing(m_question, m_part) + QStringLiteral("; почему — покажет окно «Проверка теста»");
+    if (m_kind == Kind::PastEnd && m_missing)
+        return QStringLiteral("%1; почему — покажет окно «Проверка теста»").arg(m_missing->missing());
     return because(m_reason, m_systemError);
 }
 

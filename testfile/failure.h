@@ -1,5 +1,6 @@
 #pragma once
 
+#include "item.h"
 #include "nearmisses.h"
 
 #include <QByteArray>
@@ -7,12 +8,17 @@
 #include <QStringList>
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 // Words as Russian lists them, for every program's wording: "2", "2 и 7",
 // "1, 2 и 7"; quoted, each in «»: "«e»", "«e» и «o»".
 QString listed(const QStringList &items);
 QString quoted(const QStringList &texts);
+// The longest beginning of text of at most length code units that ends
+// between two characters as a reader sees them: never half of an emoji, nor a
+// letter without its accent.
+QString wholeCharacters(const QString &text, qsizetype length);
 
 // The program's one kind of failure. It is thrown where the failure happens and
 // travels up untouched to the single place that reports it to the user. It
@@ -64,9 +70,8 @@ public:
     // No file of that name in folder, where the near misses are what a teacher
     // most likely meant (see nearMisses()).
     static Failure notFound(const QString &fileName, const QString &folder, std::vector<NearMiss> nearMisses);
-    // The file ends before an item of the test: question and TestLayout::Part,
-    // the title being the text of question 0. A PastEnd failure that names the item.
-    static Failure missingItem(const QString &fileName, int question, int part);
+    // The file ends before an item of the test: a PastEnd failure that names the item.
+    static Failure missingItem(const QString &fileName, Item item);
 
     Kind kind() const noexcept { return m_kind; }
     // Why, in Russian, for example "нет прав на чтение"; empty where the kind says it all.
@@ -82,7 +87,6 @@ private:
     int m_systemError = 0;
     QString m_folder;
     std::vector<NearMiss> m_nearMisses;
-    int m_question = -1; // of the missing item, when one is named
-    int m_part = 0;
+    std::optional<Item> m_missing; // when one is named
     QByteArray m_utf8;
 };

@@ -1,5 +1,6 @@
 #include "nearmisses.h"
 
+#include "failure.h"
 #include "testfile.h"
 
 #include <QFileInfo>
@@ -119,4 +120,92 @@ std::vector<NearMiss> nearMisses(const QDir &folder)
             misses.push_back(*miss);
     }
     return misses;
+}
+
+namespace {
+
+// Each difference of a near miss, in the order they stand, in a few words and in full.
+struct Said
+{
+    QString briefly;
+    QString fully;
+};
+
+std::vector<Said> account(const NearMiss &miss)
+{
+    static const size_t baseLetters = size_t(QFileInfo(TestFile::fileName).completeBaseName().size());
+    const std::vector<NearMiss::Difference> blanks = miss.all(Kind::Blank);
+    const qsizetype firstLetter = !blanks.empty() && blanks.front().at == 0 ? blanks.front().length : 0;
+    // Which letters, and where they stand among the name's own when they are few to look for.
+    const auto letters = [&](Kind kind, const QString &one, const QString &several) {
+        const std::vector<NearMiss::Difference> found = miss.all(kind);
+        QStringList places;
+        for (const NearMiss::Difference &d : found)
+            places << QString::number(d.at - firstLetter + 1);
+        const QString where = found.size() == 1 ? QStringLiteral(" (%1-я буква)").arg(places.front())
+            : found.size() <= 3 ? QStringLiteral(" (буквы %1)").arg(listed(places)) : QString();
+        return (found.size() == 1 ? one : several).arg(quoted(miss.written(kind)), where);
+    };
+
+    std::vector<Said> said;
+    if (!miss.all(Kind::Transliterated).empty())
+        said.push_back({QStringLiteral("имя латиницей"), QStringLiteral("имя написано латиницей, а нужно русскими буквами")});
+    if (const size_t latin = miss.all(Kind::LatinLetter).size())
+        said.push_back({(latin == 1 ? QStringLiteral("латинская %1 в имени") : QStringLiteral("латинские %1 в имени"))
+                            .arg(quoted(miss.written(Kind::LatinLetter))),
+                        letters(Kind::LatinLetter,
+                                QStringLiteral("в имени латинская %1%2: на вид она как русская, но это другая буква"),
+                                QStringLiteral("в имени латинские %1%2: на вид они как русские, но это другие буквы"))});
+    if (const size_t capitals = miss.all(Kind::Capital).size()) {
+        if (capitals == baseLetters)
+            said.push_back({QStringLiteral("имя заглавными буквами"),
+                            QStringLiteral("имя написано заглавными буквами, а нужны только строчные")});
+        else
+            said.push_back({(capitals == 1 ? QStringLiteral("заглавная %1") : QStringLiteral("заглавные %1"))
+                                .arg(quoted(miss.written(Kind::Capital))),
+                            letters(Kind::Capital, QStringLiteral("в имени заглавная %1%2, а нужны только строчные"),
+                                    QStringLiteral("в имени заглавные %1%2, а нужны только строчные"))});
+    }
+    for (const NearMiss::Difference &blank : blanks) {
+        const bool one = blank.length == 1;
+        if (blank.at == 0)
+            said.push_back({one ? QStringLiteral("пробел в начале") : QStringLiteral("пробелы в начале"),
+                            one ? QStringLiteral("лишний пробел в начале имени") : QStringLiteral("лишние пробелы в начале имени")});
+        else if (blank.at + blank.length == miss.name.size())
+            said.push_back({one ? QStringLiteral("пробел в конце") : QStringLiteral("пробелы в конце"),
+                            one ? QStringLiteral("лишний пробел в конце имени") : QStringLiteral("лишние пробелы в конце имени")});
+        else
+            said.push_back({one ? QStringLiteral("пробел перед .txt") : QStringLiteral("пробелы перед .txt"),
+                            one ? QStringLiteral("лишний пробел перед «.txt»") : QStringLiteral("лишние пробелы перед «.txt»")});
+    }
+    if (const QStringList written = miss.written(Kind::ExtensionCase); !written.isEmpty())
+        said.push_back({QStringLiteral("%1 заглавными").arg(quoted(written)),
+                        (written.size() == 1 ? QStringLiteral("окончание %1 написано заглавными буквами, а нужно «.txt»")
+                                             : QStringLiteral("окончания %1 написаны заглавными буквами, а нужно «.txt»"))
+                            .arg(quoted(written))});
+    if (const size_t extra = miss.all(Kind::ExtensionTwice).size())
+        said.push_back({extra == 1 ? QStringLiteral(".txt два раза") : QStringLiteral(".txt несколько раз"),
+                        extra == 1 ? QStringLiteral("«.txt» в имени два раза: Windows прячет окончание «.txt», и его дописали ещё раз")
+                                   : QStringLiteral("«.txt» в имени несколько раз: Windows прячет окончание «.txt», и его дописали ещё раз")});
+    if (!miss.all(Kind::NoExtension).empty())
+        said.push_back({QStringLiteral("нет .txt"), QStringLiteral("в имени нет окончания «.txt»")});
+    return said;
+}
+
+} // namespace
+
+QString NearMiss::briefly() const
+{
+    QStringList words;
+    for (const Said &said : account(*this))
+        words << said.briefly;
+    return words.join(QStringLiteral(", "));
+}
+
+QString NearMiss::explained() const
+{
+    QStringList reasons;
+    for (const Said &said : account(*this))
+        reasons << said.fully;
+    return reasons.join(QStringLiteral("; "));
 }

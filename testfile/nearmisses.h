@@ -41,6 +41,13 @@ struct NearMiss
     // Each character those differences cover, once, in the order they stand: "o", "e".
     QStringList written(Difference::Kind kind) const;
 
+    // What makes it another name, in the teacher's words: in a few, for the
+    // pupil's message («латинская «о» в имени, нет .txt»), and in full, with
+    // where each letter stands, for the checker. One account of the
+    // differences gives both.
+    QString briefly() const;
+    QString explained() const;
+
     friend bool operator==(const NearMiss &, const NearMiss &) = default;
 };
 

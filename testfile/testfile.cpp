@@ -182,3 +182,10 @@ QString TestFile::ReadField()
         value.chop(1);
     return value;
 }
+
+QString readItem(TestFile &file, Item item)
+{
+    if (file.atEnd())
+        throw Failure::missingItem(file.name(), item);
+    return item.isField() ? file.ReadField() : file.ReadLine();
+}

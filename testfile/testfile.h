@@ -1,5 +1,6 @@
 #pragma once
 
+#include "item.h"
 #include "testsource.h"
 #include "textdecoder.h"
 
@@ -87,3 +88,11 @@ private:
     qint64 m_line = 1;
     End m_lastEnd = End::FileEnd;
 };
+
+// Reads the item that comes next in the file, as a run reads it: the title and
+// the keys as fields, so that a comma ends them; the question and option texts
+// as whole lines. The examiner reads the file this way, and the checker reads
+// it through the same call, so that what it tells a teacher is what a run
+// will see. A file that ends before the item fails as any read past its end
+// does, saying which item is missing.
+QString readItem(TestFile &file, Item item);

@@ -15,7 +15,11 @@
 
 #include <QApplication>
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <functional>
 #include <utility>
 
@@ -23,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Kind = Checker::Finding::Kind;
+using F = Checker::Finding;
 
 // The file read, checked and mended into copy, as testcheck --mend does.
 Checker::MendResult mendCopy(const QString &path, const QString &copy)
@@ -85,7 +89,7 @@ Checker::Report checked(const QString &text)
 QStringList values(const Checker::Report &report)
 {
     QStringList v;
-    for (const Checker::Item &item : report.items)
+    for (const Checker::ReadItem &item : report.items)
         v << item.value;
     return v;
 }
@@ -104,12 +108,12 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     ASSERT_FALSE(report.findings.empty()) << shown;
     const Checker::Finding &first = report.findings.front();
     const QStringList said = Checker::sentences(report);
-    EXPECT_EQ(first.kind, c.kind) << shown;
+    EXPECT_EQ(first.kind.index(), c.kind) << shown;
     EXPECT_EQ(first.line, c.line) << shown;
     EXPECT_TRUE(said[0].contains(c.words)) << shown;
     EXPECT_EQ(report.exitStatus(), c.exitStatus) << shown;
     EXPECT_EQ(std::count_if(report.findings.begin(), report.findings.end(),
-                            [&](const Checker::Finding &f) { return f.kind == c.kind; }), c.ofKind) << shown;
+                            [&](const Checker::Finding &f) { return f.kind.index() == c.kind; }), c.ofKind) << shown;
 
     // Every finding and every mend points at a line that is not as the teacher meant it.
     const QStringList writtenLines = editorLines(written);
@@ -124,7 +128,7 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
         for (const Checker::Edit &edit : f.edits)
             EXPECT_TRUE(wrong(edit.line)) << "mend of right line " << edit.line << ": " << said[qsizetype(i)].toStdString();
         // Past a shift, advice on keys would be advice on lines the quiz reads out of place.
-        EXPECT_FALSE(shifted && f.kind == Kind::BadKey) << shown;
+        EXPECT_FALSE(shifted && f.is<F::BadKey>()) << shown;
         shifted = shifted || f.shift;
     }
     EXPECT_LE(QString::fromStdString(shown).count(u"все следующие пункты сдвинулись"_s), 1) << shown;
@@ -133,7 +137,7 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     // (but for a text cut on the screen: the quiz scores it, and yet the pupil reads only its beginning).
     const QStringList answers = rightAnswers(checked(c.meant()));
     const int score = quizScore(saved(written), answers);
-    EXPECT_EQ(score == 10, c.exitStatus == 0 || c.kind == Kind::NotFullyVisible) << "scored " << score;
+    EXPECT_EQ(score == 10, c.exitStatus == 0 || c.kind == kindOf<F::NotFullyVisible>) << "scored " << score;
 
     if (!c.mendable)
         return;
@@ -177,7 +181,7 @@ TEST_P(HarmlessFiles, AreReadyWithNoCause)
     EXPECT_EQ(report.exitStatus(), 0) << shown;
     std::vector<qint64> notes;
     for (const Checker::Finding &f : report.findings) {
-        EXPECT_EQ(f.kind, Kind::TextAfterEnd) << shown;
+        EXPECT_TRUE(f.is<F::TextAfterEnd>()) << shown;
         notes.push_back(f.line);
     }
     EXPECT_EQ(notes, c.textAfterEnd ? std::vector<qint64>{c.textAfterEnd} : std::vector<qint64>{}) << shown;
@@ -222,7 +226,7 @@ TEST(Checker, GivesLfLineEndsAsTheOnlyCause)
 {
     const Checker::Report report = checked(example([](QStringList &l) { l[0] = u"Тест, 6 класс"_s; }, lfLines)());
     ASSERT_EQ(report.findings.size(), 1u) << Checker::format(u"lf"_s, report).toStdString();
-    EXPECT_EQ(report.findings[0].kind, Kind::LineEnds);
+    EXPECT_TRUE(report.findings[0].is<F::LineEnds>());
     for (const QString &words : {u"Блокнот"_s, u"Сохранить как"_s, u"«Текст — выбор кодировки (.txt)»"_s,
                                  u"«Обычный текст (.txt)»"_s, u"«Завершать строки: CR/LF»"_s})
         EXPECT_TRUE(Checker::sentences(report)[0].contains(words)) << words.toStdString();
@@ -272,7 +276,7 @@ TEST(Checker, FlagsTheKeysThatCannotScore)
         FixtureDir dir(crlfLines(lines).toUtf8());
         const Checker::Report report = Checker::check(FileBytes::read(u"тестирование.txt"_s));
         const bool flagged = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
-            return f.kind == Kind::BadKey && f.line == 7;
+            return f.is<F::BadKey>() && f.line == 7;
         });
         EXPECT_EQ(flagged, !quizScores(keyLine)) << "key line «" << keyLine.toStdString() << "»";
     }
@@ -492,6 +496,161 @@ TEST(Checker, CannotReadAMissingFile)
 {
     FixtureDir dir;
     EXPECT_THROW(Checker::check(FileBytes::read(u"тестирование.txt"_s)), Failure);
+}
+
+// ---- The words of every kind of finding
+
+struct SaidCase
+{
+    const char *name;
+    Checker::Finding finding;
+    std::optional<Item> stop = {}; // where the quiz stops, for the kinds that tell it
+};
+
+void PrintTo(const SaidCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+Checker::ReadItem read(Item item, const QString &value, qint64 line)
+{
+    return {item, value, line, line, TestFile::End::LineEnd};
+}
+
+// Each kind, and each of its sentences: a sentence written whole and filled
+// with values, every placeholder filled, nothing left where a part of a
+// sentence would have gone (a doubled blank, a blank before a comma or a full
+// stop, a comma before one), a closed «», ending with a full stop or with a
+// line to copy, indented.
+std::vector<SaidCase> saidCases()
+{
+    const Checker::ReadItem option2 = read(Item::option(3, 2), u"Байкал"_s, 16);
+    const Checker::Shift later{.later = true};
+    const Checker::Shift earlier{.later = false};
+    const Checker::Shift example{.later = true, .example = option2};
+    const Checker::Shift backInStep{.later = true, .example = option2, .backInStep = 31};
+    const Checker::Shift longExample{.later = true, .example = read(Item::text(2), QString(80, u'ж'), 8), .backInStep = 0};
+    using M = F::MissingKeys::Mark;
+    return {
+        {"LineEnds", {F::LineEnds{}, 1}},
+        {"LineEndsStopAtTitle", {F::LineEnds{}, 1}, Item::title()},
+        {"LineEndsStopAtKey", {F::LineEnds{}, 1}, Item::key(4)},
+        {"LineEndsStopAtStart", {F::LineEnds{}, 1}, Item::option(1, 2)},
+        {"LineEndsStopAtNext", {F::LineEnds{}, 1}, Item::text(5)},
+        {"SomeLineEnd", {F::SomeLineEnds{.from = 20, .to = 20, .readAs = option2}, 20}},
+        {"SomeLineEndNotRead", {F::SomeLineEnds{.from = 20, .to = 20, .readAs = {}}, 20}},
+        {"SomeLineEnds", {F::SomeLineEnds{.from = 20, .to = 25, .readAs = option2}, 20, {}, earlier}},
+        {"SomeLineEndsNotRead", {F::SomeLineEnds{.from = 20, .to = 25, .readAs = {}}, 20}},
+        {"Heading", {F::Headings{.question = 2, .text = u"Вопрос 2"_s, .others = {}, .readAs = option2}, 8, {}, later}},
+        {"Headings", {F::Headings{.question = 1, .text = u"Вопрос 1"_s, .others = {9, 16}, .readAs = {}}, 2}},
+        {"BlankFirstLine", {F::BlankLine{.before = Item::title(), .readAs = {}}, 1}},
+        {"BlankLine", {F::BlankLine{.before = Item::text(3), .readAs = option2}, 14, {}, example}},
+        {"BlankLineNotRead", {F::BlankLine{.before = Item::text(3), .readAs = {}}, 14}},
+        {"LineBeforeTitle", {F::LineBeforeTitle{.text = u"Школа № 5"_s}, 1}},
+        {"ExtraLineInQuestion1", {F::ExtraLines{.question = 1, .from = 1, .to = 8, .count = 1}, 8}},
+        {"ExtraLinesInQuestion4", {F::ExtraLines{.question = 4, .from = 19, .to = 27, .count = 2}, 27, {}, backInStep}},
+        {"OptionAndKeyJoinedByTab",
+         {F::JoinedByTab{.missing = Item::key(8), .written = u"Процессор\t3"_s, .count = 1}, 48}},
+        {"OptionsJoinedByTab",
+         {F::JoinedByTab{.missing = Item::option(8, 2), .written = u"Память\tПроцессор"_s, .count = 1}, 46}},
+        {"ThreeOptionsJoinedByTabs",
+         {F::JoinedByTab{.missing = Item::option(8, 2), .written = u"Память\tПроцессор\tДиск"_s, .count = 2}, 46}},
+        {"MissingLineKnown", {F::MissingLine{.missing = Item::option(4, 2), .from = 20, .to = 24, .count = 5}, 24, {},
+                              longExample}},
+        {"MissingLineUnknown", {F::MissingLine{.missing = Item::option(10, 4), .from = 0, .to = 0, .count = 0}, 60}},
+        {"MissingTitle", {F::MissingTitle{.firstLine = u"Сколько битов в байте?"_s}, 1}},
+        {"MissingKey", {F::MissingKey{.question = 4, .after = 24}, 25}},
+        {"MissingKeys", {F::MissingKeys{.question = 1, .mark = {}, .marks = {}}, 7}},
+        {"MissingKeysMarked", {F::MissingKeys{.question = 1, .mark = u"*"_s, .marks = {M{1, 3, 6}, M{2, 1, 11}}}, 7}},
+        {"CommaInQuotedTitle", {F::CommaEnded{.item = Item::title(), .value = u"Тест "_s, .written = u"\"Тест \"Природа\", 6\""_s,
+                                              .mended = u"\"Тест «Природа», 6\""_s, .readAs = read(Item::text(1), u" 6\""_s, 1)}, 1}},
+        {"QuoteInQuotedTitle", {F::CommaEnded{.item = Item::title(), .value = u"Тест "_s, .written = u"\"Тест \"Природа\"\""_s,
+                                              .mended = u"Тест «Природа»"_s, .readAs = {}}, 1}},
+        {"CommaInTitleWithQuotes", {F::CommaEnded{.item = Item::title(), .value = u"Тест \"Природа\""_s,
+                                                  .written = u"Тест \"Природа\", 6 класс"_s,
+                                                  .mended = u"\"Тест «Природа», 6 класс\""_s,
+                                                  .readAs = read(Item::text(1), u"6 класс"_s, 1)}, 1}},
+        {"CommaInTitle", {F::CommaEnded{.item = Item::title(), .value = u"Тест"_s, .written = u"Тест, 6 класс"_s,
+                                        .mended = u"\"Тест, 6 класс\""_s, .readAs = read(Item::text(1), u"6 класс"_s, 1)},
+                          1, {}, later}},
+        {"CommaInTitleWithQuotesAtTheEnd", {F::CommaEnded{.item = Item::title(), .value = u"Тест \"А\""_s,
+                                                          .written = u"Тест \"А\","_s, .mended = u"Тест «А»"_s,
+                                                          .readAs = {}}, 1}},
+        {"CommaAtTheEndOfTitle", {F::CommaEnded{.item = Item::title(), .value = u"Тест"_s, .written = u"Тест,"_s,
+                                                .mended = u"Тест"_s, .readAs = {}}, 1}},
+        {"CommaInKey", {F::CommaEnded{.item = Item::key(3), .value = u"1"_s, .written = u"1, потому что"_s,
+                                      .mended = u"1"_s, .readAs = read(Item::text(4), u"потому что"_s, 19)}, 19}},
+        {"CommaInKeyNotADigit", {F::CommaEnded{.item = Item::key(3), .value = u"да"_s, .written = u"да, потому что"_s,
+                                               .mended = {}, .readAs = read(Item::text(4), u"потому что"_s, 19)}, 19}},
+        {"CommaAtTheEndOfKey", {F::CommaEnded{.item = Item::key(3), .value = u"1"_s, .written = u"1,"_s, .mended = u"1"_s,
+                                              .readAs = {}}, 19}},
+        {"CommaAtTheEndOfNoKey", {F::CommaEnded{.item = Item::key(3), .value = u"да"_s, .written = u"да,"_s, .mended = {},
+                                                .readAs = {}}, 19}},
+        {"BadKeyBlank", {F::BadKey{.question = 2, .value = {}, .written = {}, .mended = {}, .characters = {}}, 13}},
+        {"BadKeyInvisible", {F::BadKey{.question = 1, .value = u"3\u00A0"_s, .written = u"3\u00A0"_s, .mended = u"3"_s,
+                                       .characters = u"\u00A0"_s}, 7}},
+        {"BadKeyFullWidth", {F::BadKey{.question = 1, .value = u"３"_s, .written = u"３"_s, .mended = u"3"_s,
+                                       .characters = u"３"_s}, 7}},
+        {"BadKeyOtherScript", {F::BadKey{.question = 1, .value = u"३"_s, .written = u"३"_s, .mended = u"3"_s,
+                                         .characters = u"३"_s}, 7}},
+        {"BadKeyLetter", {F::BadKey{.question = 1, .value = u"в"_s, .written = u"в"_s, .mended = u"3"_s, .characters = {}}, 7}},
+        {"BadKeyFullStop", {F::BadKey{.question = 1, .value = u"3."_s, .written = u"3."_s, .mended = u"3"_s, .characters = {}}, 7}},
+        {"BadKeyFive", {F::BadKey{.question = 3, .value = u"5"_s, .written = u"5"_s, .mended = {}, .characters = {}}, 19}},
+        {"RightOptionBlank", {F::RightOptionBlank{.option = Item::option(3, 2), .keyLine = 19}, 15}},
+        {"EmptyFile", {F::EmptyFile{}, 1}},
+        {"TooLong", {F::TooLong{}, 2}},
+        {"EndsBeforeTheTitle", {F::EndsEarly{.missing = Item::title()}, 1}},
+        {"EndsBeforeAKey", {F::EndsEarly{.missing = Item::key(5)}, 31}},
+        {"EndsInQuestion1", {F::EndsEarly{.missing = Item::option(1, 3)}, 5}},
+        {"EndsInQuestion3", {F::EndsEarly{.missing = Item::option(3, 2)}, 16}},
+        {"OutOfStep", {F::OutOfStep{.item = Item::text(6)}, 32, {}, later}},
+        {"NotFullyVisible", {F::NotFullyVisible{.item = Item::text(2), .value = u"Какое устройство служит для ввода текста? "_s.repeated(5)}, 8}},
+        {"NotFullyVisibleEmoji", {F::NotFullyVisible{.item = Item::text(2), .value = QString(39, u'ж') + u"😀 и так далее"_s}, 8}},
+        {"TitleCut", {F::TitleCut{.value = u"Природа России"_s, .mended = u"«Природа России» — тест"_s}, 1}},
+        {"BlankTitle", {F::BlankTitle{}, 1}},
+        {"BlankQuestion", {F::BlankText{.item = Item::text(2)}, 8}},
+        {"BlankOption", {F::BlankText{.item = Item::option(1, 2)}, 4}},
+        {"CommaInLastKey", {F::CommaInLastKey{.value = u"3"_s, .mended = u"3"_s}, 61}},
+        {"TextAfterEnd", {F::TextAfterEnd{}, 62}},
+    };
+}
+
+class SaidKinds : public testing::TestWithParam<SaidCase>
+{
+};
+
+TEST_P(SaidKinds, AreWholeSentencesFilledWithValues)
+{
+    const SaidCase &c = GetParam();
+    Checker::Report report;
+    report.stop = c.stop;
+    report.findings = {c.finding};
+    const QString said = Checker::sentences(report).front();
+    const std::string shown = said.toStdString();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.front().isLower()) << shown;
+    EXPECT_FALSE(said.contains(QRegularExpression(u"%\\d"_s))) << shown;
+    const QString lastLine = said.section(u'\n', -1);
+    EXPECT_TRUE(lastLine.endsWith(u'.') || lastLine.startsWith(u"    "_s)) << shown;
+    for (const QString &line : said.split(u'\n')) {
+        const QString text = line.startsWith(u"    "_s) ? line.mid(4) : line;
+        for (const QString &glue : {u"  "_s, u" ."_s, u" ,"_s, u",."_s, u".."_s, u":."_s, u"«»"_s, u" :"_s})
+            EXPECT_FALSE(text.contains(glue)) << "«" << glue.toStdString() << "» in: " << shown;
+        EXPECT_EQ(text.count(u'«'), text.count(u'»')) << shown;
+        EXPECT_TRUE(text.isValidUtf16()) << shown; // no text cut inside a character
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wording, SaidKinds, testing::ValuesIn(saidCases()), CaseName());
+
+// Every kind of finding is among the cases above.
+TEST(Wording, HasACaseForEveryKind)
+{
+    std::set<size_t> said;
+    for (const SaidCase &c : saidCases())
+        said.insert(c.finding.kind.index());
+    for (size_t kind = 0; kind < std::variant_size_v<F::Kind>; ++kind)
+        EXPECT_TRUE(said.contains(kind)) << "no case for kind " << kind;
 }
 
 } // namespace

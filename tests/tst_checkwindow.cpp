@@ -196,7 +196,7 @@ void TestCheckWindow::mendLeavesWhatOnlyTheTeacherKnows()
     const Checker::Report mended = Checker::check(FileBytes::read(dir.path() + u"/тестирование (исправленный).txt"_s));
     QCOMPARE(mended.items[6].value, u"1"_s);
     QCOMPARE(mended.findings.size(), size_t(1));
-    QCOMPARE(mended.findings[0].kind, Checker::Finding::Kind::MissingLine);
+    QVERIFY(mended.findings[0].is<Checker::Finding::MissingLine>());
     QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
     QVERIFY(textOf(window, u"causes"_s).endsWith(u"Это исправить можете только вы: программа не знает, что вы хотели "
                                                  u"написать."_s));
@@ -260,7 +260,7 @@ void TestCheckWindow::cutTextsAreNoted()
     noteCutTexts(report, drawScreens(FileBytes::read(u"тестирование.txt"_s)));
     QList<qint64> cutLines;
     for (const Checker::Finding &finding : report.findings) {
-        if (finding.kind == Checker::Finding::Kind::NotFullyVisible)
+        if (finding.is<Checker::Finding::NotFullyVisible>())
             cutLines << finding.line;
     }
     QCOMPARE(cutLines, (QList<qint64>{8, 11})); // question 2's text and its option 3

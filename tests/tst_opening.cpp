@@ -23,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Kind = Checker::Finding::Kind;
 
 // The rows whose test only the teacher can finish in the editor, and why
 // opening cannot tell what they meant. Each must still fall short when
@@ -64,8 +63,8 @@ std::string named(Field field)
 std::map<Field, QString> itemsOf(const Checker::Report &report)
 {
     std::map<Field, QString> items;
-    for (const Checker::Item &item : report.items)
-        items[{item.question, item.part}] = item.value;
+    for (const Checker::ReadItem &item : report.items)
+        items[{item.item.question(), item.item.part()}] = item.value;
     return items;
 }
 
@@ -97,23 +96,23 @@ TEST_P(TeachersFilesInTheEditor, SaveAsMeant)
     std::ostringstream faults;
 
     // The report is the checker's on the file as it is.
-    std::vector<std::pair<Kind, qint64>> found, reported;
+    std::vector<std::pair<size_t, qint64>> found, reported;
     for (const Checker::Finding &f : asWritten.findings)
-        found.emplace_back(f.kind, f.line);
+        found.emplace_back(f.kind.index(), f.line);
     for (const Checker::Finding &f : opened.report.findings)
-        reported.emplace_back(f.kind, f.line);
+        reported.emplace_back(f.kind.index(), f.line);
     EXPECT_EQ(reported, found);
     EXPECT_EQ(itemsOf(opened.report), readItems);
 
     // Each mark tells what the quiz reads there now, and the form holds something else.
     std::set<Field> marked;
     for (const Editor::Meant &m : opened.meant) {
-        const Field field{m.question, m.part};
+        const Field field{m.item.question(), m.item.part()};
         EXPECT_TRUE(marked.insert(field).second) << named(field) << " marked twice";
         const auto read = readItems.find(field);
         EXPECT_EQ(m.readAtAll, read != readItems.end()) << named(field);
         EXPECT_EQ(m.read, read != readItems.end() ? read->second : QString()) << named(field);
-        EXPECT_TRUE(!m.readAtAll || opened.test.text(m.question, m.part) != m.read)
+        EXPECT_TRUE(!m.readAtAll || opened.test.text(m.item) != m.read)
             << named(field) << " marked, yet the form holds what the quiz reads: " << m.read.toStdString();
     }
 
@@ -132,14 +131,14 @@ TEST_P(TeachersFilesInTheEditor, SaveAsMeant)
     // Saved, it checks clean and scores every answer meant.
     const Editor::Written written = Editor::write(test);
     const Checker::Report after = checkedBytes(written.bytes);
-    std::set<Kind> meantNotes;
+    std::set<size_t> meantNotes;
     for (const Checker::Finding &f : meant.findings)
-        meantNotes.insert(f.kind);
+        meantNotes.insert(f.kind.index());
     for (const Checker::Finding &f : after.findings) {
         if (!f.isNote())
-            faults << "a cause at line " << f.line << " (kind " << int(f.kind) << ")\n";
-        else if (!meantNotes.contains(f.kind))
-            faults << "a note at line " << f.line << " (kind " << int(f.kind) << ") the meant file has not\n";
+            faults << "a cause at line " << f.line << " (kind " << f.kind.index() << ")\n";
+        else if (!meantNotes.contains(f.kind.index()))
+            faults << "a note at line " << f.line << " (kind " << f.kind.index() << ") the meant file has not\n";
     }
     const int score = quizScore(written.bytes, rightAnswers(meant));
     if (score != 10)
@@ -161,7 +160,7 @@ TEST_P(TeachersFilesInTheEditor, SaveAsMeant)
     // Once the teacher has typed what only they know into the fields, the file saved checks clean too.
     Editor::Test finished = test;
     for (const auto &[field, value] : meantItems)
-        finished.setText(field.question, field.part, value);
+        finished.setText(Item::of(field.question, field.part), value);
     const Editor::Written done = Editor::write(finished);
     const Checker::Report finishedReport = checkedBytes(done.bytes);
     EXPECT_EQ(finishedReport.exitStatus(), 0) << Checker::format(u"дописанный"_s, finishedReport).toStdString();

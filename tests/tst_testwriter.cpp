@@ -173,7 +173,7 @@ std::set<ChangeKind> neededChanges(ItemId item, const QString &text)
         kinds.insert(ChangeKind::TooLong);
         kept.truncate(TestFile::longestKept);
     }
-    if (TestLayout::isField(item.question, item.part) && kept.contains(u'"') && needsQuotes(kept))
+    if (Item::of(item.question, item.part).isField() && kept.contains(u'"') && needsQuotes(kept))
         kinds.insert(ChangeKind::QuotesAsGuillemets);
     return kinds;
 }
@@ -224,7 +224,7 @@ std::string roundTripFault(const Editor::Test &test, const Editor::Written &writ
     try {
         reader.Open(TestSource(path));
         for (const ItemId item : readingOrder())
-            read.push_back(TestLayout::readItem(reader, item.question, item.part));
+            read.push_back(readItem(reader, Item::of(item.question, item.part)));
     } catch (const Failure &failure) {
         return "the quiz stops at " + itemName(readingOrder()[read.size()]) + ": " + failure.message().toStdString();
     }
@@ -237,7 +237,7 @@ std::string roundTripFault(const Editor::Test &test, const Editor::Written &writ
     std::map<ItemId, std::vector<const Editor::Change *>> changesOf;
     ItemId last{0, Part::Text};
     for (const Editor::Change &change : written.changes) {
-        const ItemId item{change.question, change.part};
+        const ItemId item{change.item.question(), change.item.part()};
         if (item < last)
             fault << "changes out of reading order at " << itemName(item) << '\n';
         last = item;
@@ -544,14 +544,14 @@ TEST_P(HardCases, ReadBackAsExpected)
     file.Open(TestSource(path));
     std::map<ItemId, QString> read;
     for (const ItemId item : readingOrder())
-        read[item] = TestLayout::readItem(file, item.question, item.part);
+        read[item] = readItem(file, Item::of(item.question, item.part));
     for (const Expected &e : c.read)
         EXPECT_EQ(read[e.item], e.read) << itemName(e.item);
 
     // Reading order is roundTripFault's to check; within an item any order will do.
     std::vector<std::tuple<int, int, ChangeKind>> changes;
     for (const Editor::Change &change : written.changes)
-        changes.emplace_back(change.question, change.part, change.kind);
+        changes.emplace_back(change.item.question(), change.item.part(), change.kind);
     std::vector<std::tuple<int, int, ChangeKind>> expected = c.changes;
     std::sort(changes.begin(), changes.end());
     std::sort(expected.begin(), expected.end());
@@ -739,10 +739,10 @@ TEST(TestText, GivesAndTakesEachItemByItsPlace)
     for (const ItemId item : readingOrder()) {
         const QString text = item.part == Part::Key ? QString::number(1 + item.question % 4)
                                                     : u"%1.%2"_s.arg(item.question).arg(item.part);
-        test.setText(item.question, item.part, text);
+        test.setText(Item::of(item.question, item.part), text);
     }
     for (const ItemId item : readingOrder()) {
-        EXPECT_EQ(test.text(item.question, item.part), typed(test, item)) << itemName(item);
+        EXPECT_EQ(test.text(Item::of(item.question, item.part)), typed(test, item)) << itemName(item);
         if (item.part != Part::Key) {
             EXPECT_EQ(typed(test, item), u"%1.%2"_s.arg(item.question).arg(item.part)) << itemName(item);
         }
@@ -751,10 +751,10 @@ TEST(TestText, GivesAndTakesEachItemByItsPlace)
 
     // Only a digit from 1 to 4 is a key.
     for (const QString &key : {u"0"_s, u"5"_s, u"3."_s, u" 3"_s, u"03"_s, u"３"_s, u""_s}) {
-        test.setText(5, Part::Key, u"2"_s);
-        test.setText(5, Part::Key, key);
+        test.setText(Item::key(5), u"2"_s);
+        test.setText(Item::key(5), key);
         EXPECT_EQ(test.questions[4].key, 0) << key.toStdString();
-        EXPECT_EQ(test.text(5, Part::Key), u""_s) << key.toStdString();
+        EXPECT_EQ(test.text(Item::key(5)), u""_s) << key.toStdString();
     }
 }
 
