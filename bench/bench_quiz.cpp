@@ -3,6 +3,7 @@
 // how fast TestFile reads items from a large file; and how fast it passes over
 // a field far longer than it keeps, against reading the same file and nothing
 // else (the floor the disk and the page cache set).
+#include "design.h"
 #include "examiner.h"
 #include "flatbutton.h"
 #include "form1.h"
@@ -76,18 +77,6 @@ void BM_PressWithExaminer(benchmark::State &state)
 }
 BENCHMARK(BM_PressWithExaminer);
 
-// Form1's face, for the window below.
-QFont controlFont(int pixelSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
 // Form1's controls, of the same classes, at the same places, in the same faces
 // and colours, changed as Form1's handlers change them, from texts read
 // beforehand: no examiner, no file. Form1 cannot run its handlers without the
@@ -107,33 +96,32 @@ public:
         m_result = std::get<Result>(examiner.Advance());
 
         QPalette palette = m_window.palette();
-        palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+        palette.setColor(QPalette::Window, Design::background());
         m_window.setPalette(palette);
         m_window.setAutoFillBackground(true);
-        m_window.resize(656, 438);
-        m_label1 = label(QRect(72, 24, 497, 73), 24, Qt::AlignHCenter);
+        m_window.resize(Design::window);
+        m_label1 = label(Design::label1, Design::titleSize, Qt::AlignHCenter);
         m_command1 = button(new FlatButton(&m_window));
         QPalette face = m_command1->palette();
-        face.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+        face.setColor(QPalette::Button, Design::buttonFace());
         m_command1->setPalette(face);
-        const QRect optionBoxes[] = {{96, 104, 409, 49}, {96, 160, 409, 57}, {96, 224, 409, 57}, {96, 288, 409, 57}};
         for (int n = 0; n < 4; ++n) {
             auto *option = new OptionButton(QStringLiteral("Option%1").arg(n + 1), &m_window);
-            option->setGeometry(optionBoxes[n]);
-            option->setFont(controlFont(13));
+            option->setGeometry(Design::options[size_t(n)]);
+            option->setFont(Design::captionFont(Design::controlSize));
             option->setBackgroundRole(QPalette::Window);
             option->setAutoFillBackground(true);
             option->hide();
             m_group.addButton(option, n + 1);
             m_options[n] = option;
         }
-        m_label2 = label(QRect(424, 136, 209, 49), 16, Qt::AlignLeft);
+        m_label2 = label(Design::label2, Design::gradeSize, Qt::AlignLeft);
         m_command2 = button(new QPushButton(&m_window));
         m_command1->raise();
         m_image1 = new Picture(QStringLiteral("picture1"), &m_window);
-        m_image1->setGeometry(24, 152, 345, 257);
+        m_image1->setGeometry(Design::image1);
         m_image2 = new Picture(QStringLiteral("picture2"), &m_window);
-        m_image2->setGeometry(32, 136, 337, 265);
+        m_image2->setGeometry(Design::image2);
 
         // As Load leaves the window.
         m_image2->hide();
@@ -161,7 +149,7 @@ private:
     {
         auto *label = new PlainTextLabel(&m_window);
         label->setGeometry(geometry);
-        label->setFont(controlFont(pixelSize));
+        label->setFont(Design::captionFont(pixelSize));
         label->setAlignment(alignment | Qt::AlignTop);
         label->setTextFormat(Qt::PlainText);
         label->setAutoFillBackground(true);
@@ -169,8 +157,8 @@ private:
     }
     QPushButton *button(QPushButton *button)
     {
-        button->setGeometry(432, 344, 209, 73);
-        button->setFont(controlFont(13));
+        button->setGeometry(Design::command);
+        button->setFont(Design::captionFont(Design::controlSize));
         button->setAutoDefault(false);
         return button;
     }

@@ -1,8 +1,8 @@
 #include "checkwindow.h"
 
 #include "checker.h"
-#include "errorreport.h"
 #include "failure.h"
+#include "guard.h"
 #include "mending.h"
 #include "screens.h"
 #include "testfile.h"
@@ -84,7 +84,7 @@ CheckWindow::CheckWindow(QWidget *parent)
 
     connect(openButton, &QPushButton::clicked, this, &CheckWindow::chooseFile);
     connect(m_mend, &QPushButton::clicked, this, &CheckWindow::mend);
-    connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_path); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { guarded([&] { emit editRequested(m_path); }); });
 }
 
 void CheckWindow::open(const QString &path)
@@ -147,11 +147,7 @@ void CheckWindow::dropEvent(QDropEvent *event)
 template<class Work>
 void CheckWindow::guarded(Work &&work) noexcept
 {
-    try {
-        work();
-    } catch (...) {
-        showFailure(std::current_exception());
-    }
+    ::guarded(std::forward<Work>(work), [this](std::exception_ptr failure) { showFailure(failure); });
 }
 
 void CheckWindow::showFailure(std::exception_ptr failure) noexcept
@@ -170,7 +166,7 @@ void CheckWindow::showFailure(std::exception_ptr failure) noexcept
         } catch (...) {
         }
         m_verdict->setText(Checker::caption(Checker::Caption::CheckFailedHeading));
-        m_causes->setText(ErrorReport::messageFor(failure));
+        m_causes->setText(Failure::messageFor(failure));
     } catch (...) {
         // Too little memory even to say so: the window stays as it was.
     }

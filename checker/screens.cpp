@@ -1,6 +1,5 @@
 #include "screens.h"
 
-#include "errorreport.h"
 #include "failure.h"
 #include "form1.h"
 
@@ -20,7 +19,7 @@ void stopWith(Screens &screens, std::exception_ptr failure)
         }
     } catch (...) {
     }
-    screens.stop = ErrorReport::messageFor(failure);
+    screens.stop = Failure::messageFor(failure);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "editorwindow.h"
 
 #include "alignment.h"
+#include "design.h"
 #include "editorwords.h"
-#include "errorreport.h"
 #include "failure.h"
+#include "guard.h"
 #include "preview.h"
 #include "saving.h"
 #include "testfile.h"
@@ -97,7 +98,7 @@ protected:
     }
 
 private:
-    static constexpr QSize designed{656, 438}; // Form1's size
+    static constexpr QSize designed = Design::window;
     QImage m_image;
 };
 
@@ -310,6 +311,19 @@ void EditorWindow::startNew(const QString &folder)
     });
 }
 
+void EditorWindow::startNewFile(const QString &path)
+{
+    guarded([&] {
+        const QFileInfo file(path);
+        startNew(file.absolutePath());
+        m_path = file.absoluteFilePath();
+        m_file->setText(Editor::fileLine(m_path, nullptr));
+        m_message->setText(Editor::newFileMessage(m_path));
+        m_message->show();
+        updateTitle();
+    });
+}
+
 bool EditorWindow::save()
 {
     bool done = false;
@@ -364,17 +378,13 @@ void EditorWindow::closeEvent(QCloseEvent *event)
 template<class Work>
 void EditorWindow::guarded(Work &&work) noexcept
 {
-    try {
-        work();
-    } catch (...) {
-        showFailure(std::current_exception());
-    }
+    ::guarded(std::forward<Work>(work), [this](std::exception_ptr failure) { showFailure(failure); });
 }
 
 void EditorWindow::showFailure(std::exception_ptr failure) noexcept
 {
     try {
-        m_message->setText(ErrorReport::messageFor(failure));
+        m_message->setText(Failure::messageFor(failure));
         m_message->show();
     } catch (...) {
         // Too little memory even to say so: the window stays as it was.

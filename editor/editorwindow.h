@@ -43,6 +43,8 @@ public:
     void open(const QString &path);
     // A new test, to be saved by default as folder's test file.
     void startNew(const QString &folder);
+    // A new test, to be saved as the file at path, which is not there yet.
+    void startNewFile(const QString &path);
     // «Сохранить»: false when nothing was written (cancelled, or it failed).
     bool save();
     bool saveAs();

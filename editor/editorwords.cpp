@@ -174,6 +174,12 @@ QString openedNotes(const QStringList &fileWide)
         .arg(fileWide.join(u' '));
 }
 
+QString newFileMessage(const QString &path)
+{
+    return QStringLiteral("Файла «%1» ещё нет: это новый тест, и «Сохранить» запишет его в этот файл.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString changesQuestion(const std::vector<Change> &changes)
 {
     QStringList said;

@@ -48,6 +48,8 @@ QString savedMessage(const QString &path, const QString &backup);
 QString saveFailedMessage(const QString &failure, bool replacing);
 QString noBackupQuestion(const QString &failure);
 QString openedNotes(const QStringList &fileWide);
+// A new test for a file that is not there yet.
+QString newFileMessage(const QString &path);
 
 // The questions asked before writing.
 QString changesQuestion(const std::vector<Change> &changes);

@@ -1,6 +1,6 @@
 #include "preview.h"
 
-#include "errorreport.h"
+#include "failure.h"
 #include "form1.h"
 
 
@@ -25,7 +25,7 @@ Preview drawPreview(const QByteArray &bytes, int page)
         preview.cut = form.cutTexts();
     } catch (...) {
         preview = Preview();
-        preview.failure = ErrorReport::messageFor(std::current_exception());
+        preview.failure = Failure::messageFor(std::current_exception());
     }
     return preview;
 }

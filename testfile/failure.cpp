@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -165,6 +166,19 @@ QString Failure::reason() const
     if (m_kind == Kind::PastEnd && m_missing)
         return QStringLiteral("%1; почему — покажет окно «Проверка теста»").arg(m_missing->missing());
     return because(m_reason, m_systemError);
+}
+
+QString Failure::messageFor(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure &known) {
+        return known.message();
+    } catch (const std::bad_alloc &) {
+        return Failure(Kind::OutOfMemory, TestFile::fileName).message();
+    } catch (...) {
+        return Failure(Kind::Unexpected, TestFile::fileName).message();
+    }
 }
 
 QString Failure::message() const

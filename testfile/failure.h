@@ -78,6 +78,11 @@ public:
     QString reason() const;
     // A Russian sentence naming the failure and the file, and the reason if any.
     QString message() const;
+    // What ended a program or a handler, in the same words: a Failure says
+    // what failed itself; anything else (out of memory, an exception nobody
+    // expected) gets a sentence of its own that names the test file, never an
+    // exception's English text.
+    static QString messageFor(std::exception_ptr failure);
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:

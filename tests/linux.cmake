@@ -17,6 +17,25 @@ add_test(NAME tst_saving_on_small_disks COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/s
 set_tests_properties(tst_saving_on_small_disks PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT
                      "${test_environment};QT_QPA_PLATFORM=offscreen;TESTIROVANIE_TESTCHECK=$<TARGET_FILE:testcheck>")
 
+# The teacher's window answers --help and --version on the terminal (on Windows, in a box).
+add_test(NAME testcheck_window_help COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:testcheck-window>;--help"
+         -DSTATUS=0 "-DOUTPUT=Использование: testcheck-window [--edit] [ФАЙЛ]" -P ${CMAKE_CURRENT_SOURCE_DIR}/expect-status.cmake)
+add_test(NAME testcheck_window_version COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:testcheck-window>;--version"
+         -DSTATUS=0 "-DOUTPUT=testcheck-window ${PROJECT_VERSION}" -P ${CMAKE_CURRENT_SOURCE_DIR}/expect-status.cmake)
+set_tests_properties(testcheck_window_help testcheck_window_version PROPERTIES TIMEOUT 120
+                     ENVIRONMENT "${test_environment};QT_QPA_PLATFORM=offscreen")
+
+# One judgement, one reading: testcheck opens the file it checks exactly once,
+# the mend of it included, as the system itself sees it.
+add_test(NAME testcheck_opens_the_file_once COMMAND sh -c [=[
+d=$(mktemp -d) && sed '7s/^3/3./' "$1" > "$d/t.txt" || exit 1
+strace -f -qq -e trace=open,openat,creat -o "$d/calls" "$0" --mend "$d/copy.txt" "$d/t.txt" > /dev/null
+opens=$(grep -c ""$d/t.txt"" "$d/calls")
+rm -r "$d"
+echo "opened $opens times"
+test "$opens" -eq 1]=] $<TARGET_FILE:testcheck> "${example}")
+set_tests_properties(testcheck_opens_the_file_once PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 120)
+
 # The file's Cyrillic name must be found whatever the locale.
 add_test(NAME tst_testfile_in_c_locale COMMAND tst_testfile)
 set_tests_properties(tst_testfile_in_c_locale PROPERTIES ENVIRONMENT "${test_environment};LC_ALL=C")

@@ -50,7 +50,7 @@ void TestErrorReport::messages()
 {
     QFETCH(std::exception_ptr, failure);
     QFETCH(QString, message);
-    QCOMPARE(ErrorReport::messageFor(failure), message);
+    QCOMPARE(Failure::messageFor(failure), message);
     ErrorReport report(failure);
     QCOMPARE(report.text(), message);
 }

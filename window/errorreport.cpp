@@ -1,17 +1,15 @@
 #include "errorreport.h"
 
 #include "failure.h"
-#include "testfile.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <new>
 
 ErrorReport::ErrorReport(std::exception_ptr failure, QWidget *parent)
-    : QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), messageFor(failure), QMessageBox::Ok, parent)
+    : QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), Failure::messageFor(failure), QMessageBox::Ok, parent)
 {
     QAbstractButton *ok = button(QMessageBox::Ok);
     ok->setText(QStringLiteral("ОК")); // in Cyrillic letters, as a Russian Windows writes it
@@ -21,19 +19,6 @@ ErrorReport::ErrorReport(std::exception_ptr failure, QWidget *parent)
     // whose text events reach Qt's AT-SPI bridge for a label with no text
     // interface ("Received text event for invalid interface").
     setTextInteractionFlags(Qt::NoTextInteraction);
-}
-
-QString ErrorReport::messageFor(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Failure &known) {
-        return known.message();
-    } catch (const std::bad_alloc &) {
-        return Failure(Failure::Kind::OutOfMemory, TestFile::fileName).message();
-    } catch (...) {
-        return Failure(Failure::Kind::Unexpected, TestFile::fileName).message();
-    }
 }
 
 bool ErrorReport::eventFilter(QObject *watched, QEvent *event)

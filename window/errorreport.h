@@ -21,11 +21,6 @@ public:
 
     explicit ErrorReport(std::exception_ptr failure, QWidget *parent = nullptr);
 
-    // A Failure says what failed itself; anything else that ends the program
-    // (out of memory, an exception nobody expected) gets a sentence of its
-    // own that names the test file, never an exception's English text.
-    static QString messageFor(std::exception_ptr failure);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,8 @@
 #include "form1.h"
 
+#include "design.h"
 #include "flatbutton.h"
+#include "guard.h"
 #include "optionbutton.h"
 #include "picture.h"
 #include "plaintextlabel.h"
@@ -17,36 +19,6 @@
 
 namespace {
 
-// The design is laid out in twips, 15 to a pixel at 96 dots per inch.
-constexpr QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-const QColor background(0xE0, 0xE0, 0xE0);
-
-// The designed face is the bitmap "MS Sans Serif"; where it is missing, a
-// bold sans-serif face with Cyrillic letters of the same size stands in.
-// Windows has it, but Qt draws a bitmap face only at the sizes it was drawn
-// in: 24 px comes out at 20 px, and thin. There its TrueType successor,
-// "Microsoft Sans Serif", keeps all three sizes and the bold weight. Tahoma
-// comes late: Wine's draws bold no heavier than regular from 16 px up.
-QFont controlFont(int pixelSize)
-{
-    QStringList families{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                         QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"),
-                         QStringLiteral("DejaVu Sans")};
-#ifdef Q_OS_WIN
-    families.removeFirst();
-#endif
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
 template<class Control>
 Control *place(Control *control, const char *name, QRect geometry)
 {
@@ -58,7 +30,7 @@ Control *place(Control *control, const char *name, QRect geometry)
 PlainTextLabel *makeLabel(QWidget *parent, const char *name, QRect geometry, int pixelSize, Qt::Alignment alignment)
 {
     auto *label = place(new PlainTextLabel(QLatin1String(name), parent), name, geometry);
-    label->setFont(controlFont(pixelSize));
+    label->setFont(Design::captionFont(pixelSize));
     label->setAlignment(alignment | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText); // what screen readers get is never markup either
     label->setAutoFillBackground(true);
@@ -69,7 +41,7 @@ QPushButton *makeButton(QPushButton *button, const char *name, QRect geometry)
 {
     place(button, name, geometry);
     button->setText(QLatin1String(name));
-    button->setFont(controlFont(13));
+    button->setFont(Design::captionFont(Design::controlSize));
     button->setAutoDefault(false);
     return button;
 }
@@ -142,36 +114,34 @@ Form1::Form1(TestSource source, QWidget *parent)
     icon.addPixmap(QPixmap(QStringLiteral(":/pictures/icon32.png")));
     setWindowIcon(icon);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Window, Design::background());
     setPalette(palette);
     setAutoFillBackground(true);
-    resize(twips(0, 0, 9840, 6570).size());
+    resize(Design::window);
 
     // Made in the keyboard order: Command1, the options, Command2.
-    Label1 = makeLabel(this, "Label1", twips(1080, 360, 7455, 1095), 24, Qt::AlignHCenter);
-    Command1 = makeButton(new FlatButton(this), "Command1", twips(6480, 5160, 3135, 1095));
+    Label1 = makeLabel(this, "Label1", Design::label1, Design::titleSize, Qt::AlignHCenter);
+    Command1 = makeButton(new FlatButton(this), "Command1", Design::command);
     QPalette face = Command1->palette();
-    face.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+    face.setColor(QPalette::Button, Design::buttonFace());
     Command1->setPalette(face);
     m_optionGroup = new OptionGroup(this);
-    const QRect optionBoxes[] = {twips(1440, 1560, 6135, 735), twips(1440, 2400, 6135, 855),
-                                 twips(1440, 3360, 6135, 855), twips(1440, 4320, 6135, 855)};
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = "Option" + QByteArray::number(n);
-        auto *option = place(new OptionButton(QString::fromLatin1(name), this), name.constData(), optionBoxes[n - 1]);
-        option->setFont(controlFont(13));
+        auto *option = place(new OptionButton(QString::fromLatin1(name), this), name.constData(), Design::options[size_t(n - 1)]);
+        option->setFont(Design::captionFont(Design::controlSize));
         option->setBackgroundRole(QPalette::Window); // a button would fill with the Button colour
         option->setAutoFillBackground(true);
         option->hide();
         m_optionGroup->addButton(option, n);
         m_options[n - 1] = option;
     }
-    Label2 = makeLabel(this, "Label2", twips(6360, 2040, 3135, 735), 16, Qt::AlignLeft);
-    Command2 = makeButton(new QPushButton(this), "Command2", twips(6480, 5160, 3135, 1095));
+    Label2 = makeLabel(this, "Label2", Design::label2, Design::gradeSize, Qt::AlignLeft);
+    Command2 = makeButton(new QPushButton(this), "Command2", Design::command);
     Command1->raise(); // both buttons draw the pixel row they share with Option4
-    Image1 = makePicture(this, "Image1", twips(360, 2280, 5175, 3855), QStringLiteral("picture1"),
+    Image1 = makePicture(this, "Image1", Design::image1, QStringLiteral("picture1"),
                          QStringLiteral("Ноутбук на столе"));
-    Image2 = makePicture(this, "Image2", twips(480, 2040, 5055, 3975), QStringLiteral("picture2"),
+    Image2 = makePicture(this, "Image2", Design::image2, QStringLiteral("picture2"),
                          QStringLiteral("Ноутбук и кружка на столе"));
 
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(&Form1::Command1_Click); });
@@ -369,11 +339,10 @@ void Form1::guarded(void (Form1::*handler)())
     if (m_failure)
         return;
     const QScopedValueRollback inHandler(m_inHandler, true);
-    try {
-        (this->*handler)();
-    } catch (...) {
-        m_failure = std::current_exception();
-        hide();
-        emit failed();
-    }
+    ::guarded([&] { (this->*handler)(); },
+              [this](std::exception_ptr failure) {
+                  m_failure = failure;
+                  hide();
+                  emit failed();
+              });
 }

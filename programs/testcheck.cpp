@@ -1,8 +1,8 @@
 // testcheck: shows a teacher, before the lesson, what the quiz will make of a
 // test file, and what in it will go wrong.
 #include "checker.h"
+#include "commandline.h"
 #include "console.h"
-#include "errorreport.h"
 #include "failure.h"
 #include "form1.h"
 #include "mending.h"
@@ -28,21 +28,22 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     start.finish();
     Form1::setUpApplication();
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        writeText(stdout, Checker::usage());
+    const CommandLine line = CommandLine::testcheck(QCoreApplication::arguments());
+    switch (line.ask) {
+    case CommandLine::Ask::Help:
+        writeText(stdout, testcheckHelp());
         return 0;
-    }
-    QString copy;
-    if (const qsizetype mend = arguments.indexOf(QStringLiteral("--mend")); mend >= 0 && mend + 1 < arguments.size()) {
-        copy = arguments[mend + 1];
-        arguments.remove(mend, 2);
-    }
-    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-')) || copy.startsWith(u'-')) {
-        writeText(stderr, Checker::usage());
+    case CommandLine::Ask::Version:
+        writeText(stdout, versionLine(QStringLiteral("testcheck")));
+        return 0;
+    case CommandLine::Ask::Wrong:
+        writeText(stderr, QStringLiteral("testcheck: %1\n\n").arg(line.wrong) + testcheckHelp());
         return 2;
+    case CommandLine::Ask::Run:
+        break;
     }
-    const QString path = arguments.value(0, TestFile::fileName);
+    const QString copy = line.copy;
+    const QString path = line.file.isEmpty() ? TestFile::fileName : line.file;
     try {
         const FileBytes file = FileBytes::read(path);
         Checker::Report report = Checker::check(file);
@@ -68,7 +69,7 @@ int main(int argc, char *argv[])
             writeText(stderr, failure.message() + u'\n');
         return 2;
     } catch (...) {
-        writeText(stderr, ErrorReport::messageFor(std::current_exception()) + u'\n');
+        writeText(stderr, Failure::messageFor(std::current_exception()) + u'\n');
         return 2;
     }
 }
