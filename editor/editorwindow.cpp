@@ -37,9 +37,10 @@ using namespace TestLayout;
 
 namespace {
 
-// How long typing may pause before the pupil's screen is drawn again: drawing
-// on every key would make typing lag.
-constexpr int redrawDelayMs = 300;
+// How long typing may pause before the pupil's screen is drawn again: long
+// enough to take in a held key's repeats and a quick typist's next key in one
+// drawing, short enough that the screen seems to follow the typing.
+constexpr int redrawDelayMs = 40;
 // The form's fields are at least this many average characters wide, whatever room the preview takes.
 constexpr int fieldColumns = 32;
 
@@ -718,6 +719,7 @@ void EditorWindow::redrawPreview()
         cut << part;
     m_cut[m_page] = cut;
     m_preview->setImage(preview.image);
+    emit previewDrawn(m_page);
     m_previewNote->setText(preview.image.isNull()
                                ? preview.failure
                                : Editor::previewCaption(m_page, std::vector<int>(cut.begin(), cut.end())));

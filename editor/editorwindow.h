@@ -54,6 +54,8 @@ public:
 
 signals:
     void saved(const QString &path);
+    // The pupil's screen beside the form is drawn anew, for that page.
+    void previewDrawn(int page);
 
 protected:
     // A question to the teacher: the text and the buttons, the first being the

@@ -30,6 +30,12 @@ deb=$(echo "$work"/testirovanie_*.deb)
 dbgsym=$(echo "$work"/testirovanie-dbgsym_*.ddeb)
 test -f "$dbgsym" || fail "no -dbgsym package beside $deb"
 dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no computed dependencies"
+# Debian's own checks of a package: no error (its copyright and changelog among them).
+lintian_status=0
+lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors in $(basename "$deb")"
+dpkg-deb --contents "$deb" | grep -q '/usr/share/doc/testirovanie/copyright$' || fail "no copyright file"
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" >/dev/null
 
