@@ -1,37 +1,51 @@
 #include "editorwindow.h"
 
 #include "alignment.h"
+#include "beforesaving.h"
 #include "design.h"
 #include "editorwords.h"
 #include "failure.h"
 #include "guard.h"
 #include "preview.h"
 #include "saving.h"
+#include "statusline.h"
 #include "testfile.h"
 #include "wording.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCryptographicHash>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 using namespace TestLayout;
 
@@ -41,6 +55,8 @@ namespace {
 // enough to take in a held key's repeats and a quick typist's next key in one
 // drawing, short enough that the screen seems to follow the typing.
 constexpr int redrawDelayMs = 40;
+// A file that takes longer than this to open shows how far it has come.
+constexpr int progressDelayMs = 150;
 // The form's fields are at least this many average characters wide, whatever room the preview takes.
 constexpr int fieldColumns = 32;
 
@@ -60,7 +76,67 @@ bool samePath(const QString &a, const QString &b)
     return !a.isEmpty() && !b.isEmpty() && QFileInfo(a) == QFileInfo(b);
 }
 
+// The end of what the quiz keeps of a text too long for it, to find the place by.
+QString keptEnd(const QString &text)
+{
+    QString kept = text.left(TestFile::longestKept);
+    if (!kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1);
+    constexpr qsizetype shown = 20;
+    qsizetype from = std::max<qsizetype>(kept.size() - shown, 0);
+    if (from > 0 && kept[from].isLowSurrogate())
+        ++from;
+    return QChar(0x2026) + kept.mid(from);
+}
+
 } // namespace
+
+// A field of the form. Its own undo gives way to the window's, which knows
+// every page: Ctrl+Z and the context menu's «Отменить» undo the last change
+// wherever it was made.
+class FieldEdit : public QLineEdit
+{
+public:
+    FieldEdit(QAction *undo, QAction *redo)
+        : m_undo(undo)
+        , m_redo(redo)
+    {
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+                event->ignore(); // to the window's own
+                return event->type() == QEvent::KeyPress;
+            }
+        }
+        return QLineEdit::event(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->objectName() == QLatin1String("edit-undo")) {
+                menu->insertAction(action, m_undo);
+                menu->removeAction(action);
+            } else if (action->objectName() == QLatin1String("edit-redo")) {
+                menu->insertAction(action, m_redo);
+                menu->removeAction(action);
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+
+private:
+    QAction *m_undo;
+    QAction *m_redo;
+};
 
 // The pupil's screen, as large as the room beside the form allows, never larger than the quiz draws it.
 class PagePicture : public QWidget
@@ -103,46 +179,172 @@ private:
     QImage m_image;
 };
 
+// A text changed in a field. Typing into one field, key after key, is one change to undo.
+class EditorWindow::TextCommand : public QUndoCommand
+{
+public:
+    TextCommand(EditorWindow *window, Item item, const QString &before, const QString &after, int run)
+        : m_window(window)
+        , m_item(item)
+        , m_before(before)
+        , m_after(after)
+        , m_run(run)
+    {
+    }
+
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const TextCommand *>(other);
+        if (next->m_item != m_item || next->m_run != m_run)
+            return false;
+        m_after = next->m_after;
+        return true;
+    }
+    void undo() override { apply(m_before); }
+    void redo() override
+    {
+        // Pushed as the teacher types: the field holds the text already, and the keyboard stays in it.
+        if (std::exchange(m_typed, false))
+            m_window->setText(m_item, m_after);
+        else
+            apply(m_after);
+    }
+
+private:
+    void apply(const QString &text)
+    {
+        m_window->setText(m_item, text);
+        m_window->goTo(m_item);
+    }
+
+    EditorWindow *m_window;
+    Item m_item;
+    QString m_before;
+    QString m_after;
+    int m_run;
+    bool m_typed = true;
+};
+
+// The right option of a question chosen, or none.
+class EditorWindow::KeyCommand : public QUndoCommand
+{
+public:
+    KeyCommand(EditorWindow *window, int question, int before, int after)
+        : m_window(window)
+        , m_question(question)
+        , m_before(before)
+        , m_after(after)
+    {
+    }
+
+    void undo() override { apply(m_before); }
+    void redo() override
+    {
+        // Pushed as the teacher chooses: the keyboard stays where it is.
+        if (std::exchange(m_chosen, false))
+            m_window->setKey(m_question, m_after);
+        else
+            apply(m_after);
+    }
+
+private:
+    void apply(int key)
+    {
+        m_window->setKey(m_question, key);
+        m_window->goTo(Item::key(m_question));
+    }
+
+    EditorWindow *m_window;
+    int m_question;
+    int m_before;
+    int m_after;
+    bool m_chosen = true;
+};
+
+// A file read in the background, and what came of it: the bytes and the form
+// made from them, a failure, or nothing when the teacher stopped it.
+struct EditorWindow::Opening
+{
+    struct State
+    {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        std::atomic<qint64> read{0};
+        std::atomic<qint64> size{0};
+        std::mutex lock;
+        std::optional<FileBytes> file;
+        std::optional<Editor::Opened> opened;
+        std::exception_ptr failure;
+        bool stopped = false;
+    };
+
+    std::shared_ptr<State> state = std::make_shared<State>();
+    std::thread thread;
+    QTimer *poll = nullptr;
+
+    ~Opening()
+    {
+        state->stop = true;
+        if (thread.joinable())
+            thread.join();
+        // Gone once control is back in the event loop: it may be its own timeout that ends the opening.
+        if (poll) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    }
+};
+
 EditorWindow::EditorWindow(QWidget *parent)
     : QWidget(parent)
 {
     resize(QSize(1180, 640).boundedTo(screen()->availableSize()));
     auto *layout = new QVBoxLayout(this);
+    m_undo = new QUndoStack(this);
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] { guarded([&] { updateTitle(); }); });
+    buildMenu();
 
-    auto *buttons = new QHBoxLayout;
-    auto *newButton = new QPushButton(Editor::caption(Editor::Caption::NewButton));
-    auto *openButton = new QPushButton(Editor::caption(Editor::Caption::OpenButton));
-    auto *saveButton = new QPushButton(Editor::caption(Editor::Caption::SaveButton));
-    auto *saveAsButton = new QPushButton(Editor::caption(Editor::Caption::SaveAsButton));
-    newButton->setShortcut(QKeySequence::New);
-    openButton->setShortcut(QKeySequence::Open);
-    saveButton->setShortcut(QKeySequence::Save);
-    saveAsButton->setShortcut(QKeySequence::SaveAs);
-    for (QPushButton *button : {newButton, openButton, saveButton, saveAsButton})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    layout->addLayout(buttons);
     m_file = wrapped();
     layout->addWidget(m_file);
-    m_message = wrapped();
-    m_message->hide();
+    m_message = new StatusLine;
     layout->addWidget(m_message);
+
+    m_openingRow = new QWidget;
+    auto *openingLayout = new QHBoxLayout(m_openingRow);
+    openingLayout->setContentsMargins(0, 0, 0, 0);
+    openingLayout->addWidget(new QLabel(Editor::caption(Editor::Caption::OpeningProgress)));
+    m_openingProgress = new QProgressBar;
+    m_openingProgress->setAccessibleName(Editor::caption(Editor::Caption::OpeningProgress));
+    openingLayout->addWidget(m_openingProgress, 1);
+    auto *stopOpening = new QPushButton(Editor::caption(Editor::Caption::CancelOpening));
+    connect(stopOpening, &QPushButton::clicked, this, [this] {
+        guarded([&] {
+            if (m_opening)
+                m_opening->state->stop = true;
+        });
+    });
+    openingLayout->addWidget(stopOpening);
+    m_openingRow->hide();
+    layout->addWidget(m_openingRow);
+
     m_confirmAll = new QPushButton(Editor::caption(Editor::Caption::ConfirmAllButton));
     m_confirmAll->hide();
     connect(m_confirmAll, &QPushButton::clicked, this, [this] { guarded([&] { confirmAll(); }); });
     layout->addWidget(m_confirmAll, 0, Qt::AlignLeft);
 
-    auto *body = new QHBoxLayout;
-    layout->addLayout(body, 1);
+    m_body = new QWidget;
+    auto *body = new QHBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_body, 1);
 
     auto *pagesColumn = new QVBoxLayout;
     auto *pagesLabel = new QLabel(Editor::caption(Editor::Caption::PagesLabel));
     m_pages = new QListWidget;
+    m_pages->setAccessibleName(QString(Editor::caption(Editor::Caption::PagesLabel)).remove(u'&'));
     pagesLabel->setBuddy(m_pages);
-    for (int page = 0; page <= questionCount; ++page)
-        m_pages->addItem(Editor::pageName(page, false));
-    // Wide enough for the longest name, marked, without a scroll bar.
-    m_pages->setFixedWidth(m_pages->fontMetrics().horizontalAdvance(Editor::pageName(questionCount, true))
+    // Wide enough for the longest name without a scroll bar.
+    m_pages->setFixedWidth(m_pages->fontMetrics().horizontalAdvance(Editor::pageName(questionCount + 10, true))
                            + m_pages->fontMetrics().averageCharWidth() * 4 + m_pages->frameWidth() * 2);
     m_pages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pagesColumn->addWidget(pagesLabel);
@@ -166,30 +368,13 @@ EditorWindow::EditorWindow(QWidget *parent)
         into->addLayout(line);
         return row;
     };
-    const auto field = [this](int part) {
-        auto *edit = new QLineEdit;
-        edit->setMaxLength(int(TestFile::longestKept));
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, part](const QString &typed) {
-            guarded([&] {
-                // What is pasted with line breaks is joined as it will be written.
-                QString text = Editor::singleLine(typed);
-                if (text != typed) {
-                    const qsizetype cursor = Editor::singleLine(typed.left(edit->cursorPosition())).size();
-                    edit->setText(text);
-                    edit->setCursorPosition(int(std::min(cursor, text.size())));
-                }
-                edited(part == -1 ? Item::title() : Item::of(m_page, part), text);
-            });
-        });
-        return edit;
-    };
 
     m_form = new QStackedWidget;
     m_form->setMinimumWidth(m_form->fontMetrics().averageCharWidth() * fieldColumns);
     auto *titlePage = new QWidget;
     auto *titleLayout = new QVBoxLayout(titlePage);
     auto *titleLabel = new QLabel(Editor::caption(Editor::Caption::TitleLabel));
-    m_title = field(-1);
+    m_title = makeField(-1);
     titleLabel->setBuddy(m_title);
     titleLayout->addWidget(titleLabel);
     titleLayout->addWidget(m_title);
@@ -204,10 +389,13 @@ EditorWindow::EditorWindow(QWidget *parent)
     bold.setBold(true);
     m_questionHeading->setFont(bold);
     questionLayout->addWidget(m_questionHeading);
+    m_extraNote = wrapped(Editor::extraPageNote());
+    m_extraNote->hide();
+    questionLayout->addWidget(m_extraNote);
     for (int part = Text; part <= Option4; ++part) {
         auto *label = new QLabel(part == Text ? Editor::caption(Editor::Caption::QuestionLabel)
                                               : Editor::optionLabel(part));
-        m_fields[part] = field(part);
+        m_fields[part] = makeField(part);
         label->setBuddy(m_fields[part]);
         questionLayout->addWidget(label);
         if (part == Text) {
@@ -216,17 +404,20 @@ EditorWindow::EditorWindow(QWidget *parent)
             auto *line = new QHBoxLayout;
             auto *radio = new QRadioButton(Editor::caption(Editor::Caption::KeyRadio));
             radio->setAccessibleName(Editor::keyRadioName(part));
-            // One of the four, as keyChosen keeps them, but in no group: Qt's Tab stops at only one
+            // One of the four, as chooseKey keeps them, but in no group: Qt's Tab stops at only one
             // button of a group, and each option's own is read, and reached, after its text.
             radio->setAutoExclusive(false);
             m_keys[part - Option1] = radio;
-            connect(radio, &QRadioButton::clicked, this, [this, part] { guarded([&] { keyChosen(part); }); });
+            connect(radio, &QRadioButton::clicked, this, [this, part] { guarded([&] { chooseKey(part); }); });
             line->addWidget(m_fields[part], 1);
             line->addWidget(radio);
             questionLayout->addLayout(line);
         }
         m_rows[part] = noteRow(questionLayout, part);
     }
+    m_clearKey = new QPushButton(Editor::caption(Editor::Caption::ClearKeyButton));
+    connect(m_clearKey, &QPushButton::clicked, this, [this] { guarded([&] { chooseKey(0); }); });
+    questionLayout->addWidget(m_clearKey, 0, Qt::AlignLeft);
     m_rows[Key] = noteRow(questionLayout, Key);
     questionLayout->addStretch();
     m_form->addWidget(questionPage);
@@ -260,15 +451,12 @@ EditorWindow::EditorWindow(QWidget *parent)
             previous = m_keys[part - Option1];
         }
     }
+    QWidget::setTabOrder(previous, m_clearKey);
 
     m_redraw = new QTimer(this);
     m_redraw->setSingleShot(true);
     m_redraw->setInterval(redrawDelayMs);
 
-    connect(newButton, &QPushButton::clicked, this, &EditorWindow::chooseNew);
-    connect(openButton, &QPushButton::clicked, this, &EditorWindow::chooseFile);
-    connect(saveButton, &QPushButton::clicked, this, &EditorWindow::save);
-    connect(saveAsButton, &QPushButton::clicked, this, &EditorWindow::saveAs);
     connect(m_pages, &QListWidget::currentRowChanged, this, [this](int row) { guarded([&] { showPage(row); }); });
     connect(m_redraw, &QTimer::timeout, this, [this] { guarded([&] { redrawPreview(); }); });
     // From page to page without leaving the keyboard, into the page's first field.
@@ -276,8 +464,8 @@ EditorWindow::EditorWindow(QWidget *parent)
         auto *shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, by] {
             guarded([&] {
-                m_pages->setCurrentRow(std::clamp(m_page + by, 0, int(questionCount)));
-                (m_page == 0 ? m_title : m_fields[Text])->setFocus(Qt::ShortcutFocusReason);
+                m_pages->setCurrentRow(std::clamp(m_page + by, 0, pageCount() - 1));
+                (m_page == 0 ? static_cast<QWidget *>(m_title) : m_fields[Text])->setFocus(Qt::ShortcutFocusReason);
             });
         });
     };
@@ -288,15 +476,154 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_title->setFocus();
 }
 
+EditorWindow::~EditorWindow() = default;
+
+// «Файл» and «Правка», with the keys a teacher knows, spelt out: Qt's standard
+// «Save As» has no key on Windows nor in an X session without a desktop; and
+// the file's four as buttons too, in a row under the menu.
+void EditorWindow::buildMenu()
+{
+    auto *bar = new QMenuBar(this);
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->setMenuBar(bar);
+    auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    QMenu *file = bar->addMenu(Editor::caption(Editor::Caption::FileMenu));
+    const auto add = [this](QMenu *menu, Editor::Caption caption, QList<QKeySequence> keys, auto handler) {
+        QAction *action = menu->addAction(Editor::caption(caption));
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    for (QAction *action : {add(file, Editor::Caption::NewButton, {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { chooseNew(); }),
+                            add(file, Editor::Caption::OpenButton, {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { chooseFile(); }),
+                            add(file, Editor::Caption::SaveButton, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { save(); }),
+                            add(file, Editor::Caption::SaveAsButton, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                                [this] { saveAs(); })}) {
+        auto *button = new QPushButton(action->text());
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+
+    QMenu *edit = bar->addMenu(Editor::caption(Editor::Caption::EditMenu));
+    QAction *undo = add(edit, Editor::Caption::UndoAction, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                        [this] { guarded([&] { m_undo->undo(); }); });
+    QAction *redo = add(edit, Editor::Caption::RedoAction,
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                        [this] { guarded([&] { m_undo->redo(); }); });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(m_undo, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    m_undoAction = undo;
+    m_redoAction = redo;
+}
+
+FieldEdit *EditorWindow::makeField(int part)
+{
+    auto *edit = new FieldEdit(m_undoAction, m_redoAction);
+    const QString label = part == -1     ? Editor::caption(Editor::Caption::TitleLabel)
+                        : part == Text ? Editor::caption(Editor::Caption::QuestionLabel)
+                                       : Editor::optionLabel(part);
+    edit->setAccessibleName(QString(label).remove(u'&'));
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, part](const QString &typed) {
+        guarded([&] {
+            // What is pasted with line breaks is joined as it will be written, the cursor where the pasted text ends.
+            QString text = Editor::singleLine(typed);
+            if (text != typed) {
+                const qsizetype cursor = Editor::singleLine(typed.left(edit->cursorPosition())).size();
+                edit->setText(text);
+                edit->setCursorPosition(int(std::min(cursor, text.size())));
+            }
+            this->typed(part == -1 ? Item::title() : Item::of(m_page, part), text);
+        });
+    });
+    // Leaving a field ends a run of typing: what comes next is undone apart.
+    edit->installEventFilter(this);
+    return edit;
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && watched->isWidgetType()
+        && (watched == m_title || std::find(m_fields.begin(), m_fields.end(), watched) != m_fields.end()))
+        ++m_typing;
+    return QWidget::eventFilter(watched, event);
+}
+
 void EditorWindow::open(const QString &path)
 {
-    guarded([&] { load(FileBytes::read(path)); });
+    guarded([&] {
+        m_opening.reset(); // one file at a time: the last asked for
+        m_opening = std::make_unique<Opening>();
+        const std::shared_ptr<Opening::State> state = m_opening->state;
+        m_opening->thread = std::thread([state, path] {
+            try {
+                FileBytes file = FileBytes::read(path, [&state](qint64 read, qint64 size) {
+                    state->read = read;
+                    state->size = size;
+                    return !state->stop;
+                });
+                Editor::Opened opened = Editor::open(file);
+                const std::scoped_lock lock(state->lock);
+                state->file = std::move(file);
+                state->opened = std::move(opened);
+            } catch (const FileBytes::Stopped &) {
+                const std::scoped_lock lock(state->lock);
+                state->stopped = true;
+            } catch (...) {
+                const std::scoped_lock lock(state->lock);
+                state->failure = std::current_exception();
+            }
+            state->done = true;
+        });
+        m_body->setEnabled(false);
+        m_opening->poll = new QTimer(this);
+        QElapsedTimer since;
+        since.start();
+        connect(m_opening->poll, &QTimer::timeout, this, [this, since] {
+            guarded([&] {
+                const Opening::State &state = *m_opening->state;
+                if (state.done) {
+                    openingDone();
+                    return;
+                }
+                if (since.elapsed() >= progressDelayMs) {
+                    m_openingRow->show();
+                    m_openingProgress->setMaximum(int(std::min(state.size.load(), FileBytes::longest) / 1024));
+                    m_openingProgress->setValue(int(state.read.load() / 1024));
+                }
+            });
+        });
+        m_opening->poll->start(20);
+    });
+}
+
+bool EditorWindow::isOpening() const
+{
+    return m_opening != nullptr;
+}
+
+void EditorWindow::openingDone()
+{
+    const std::unique_ptr<Opening> done = std::move(m_opening);
+    done->thread.join();
+    m_openingRow->hide();
+    m_body->setEnabled(true);
+    Opening::State &state = *done->state;
+    if (state.failure)
+        showFailure(state.failure);
+    else if (!state.stopped)
+        load(*state.file, std::move(*state.opened));
+    emit opened();
 }
 
 void EditorWindow::startNew(const QString &folder)
 {
     guarded([&] {
         m_test = {};
+        m_extra.clear();
         m_saved = m_test;
         m_path.clear();
         m_folder = folder;
@@ -304,8 +631,10 @@ void EditorWindow::startNew(const QString &folder)
         m_disk = {};
         m_notes.clear();
         m_cut.clear();
+        m_undo->clear();
         m_file->setText(Editor::fileLine({}, nullptr));
-        m_message->hide();
+        m_message->clear();
+        updatePages();
         m_pages->setCurrentRow(0);
         showPage(0);
         updateTitle();
@@ -319,8 +648,7 @@ void EditorWindow::startNewFile(const QString &path)
         startNew(file.absolutePath());
         m_path = file.absoluteFilePath();
         m_file->setText(Editor::fileLine(m_path, nullptr));
-        m_message->setText(Editor::newFileMessage(m_path));
-        m_message->show();
+        m_message->tell(Editor::newFileMessage(m_path));
         updateTitle();
     });
 }
@@ -351,6 +679,47 @@ int EditorWindow::ask(const QString &text, const QStringList &buttons)
     box.setEscapeButton(made.last());
     box.exec();
     return int(made.indexOf(box.clickedButton()));
+}
+
+// The warnings in a list, one a line; Enter on one, or «Перейти», takes the teacher to its field.
+int EditorWindow::askBeforeSaving(const QStringList &warnings)
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(Editor::caption(Editor::Caption::BeforeSavingTitle));
+    auto *layout = new QVBoxLayout(&dialog);
+    QLabel *question = wrapped(Editor::beforeSavingQuestion());
+    layout->addWidget(question);
+    auto *list = new QListWidget;
+    list->setWordWrap(true);
+    list->addItems(warnings);
+    list->setCurrentRow(0);
+    list->setAccessibleName(Editor::caption(Editor::Caption::BeforeSavingTitle));
+    list->setAccessibleDescription(Editor::beforeSavingQuestion());
+    layout->addWidget(list, 1);
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *goThere = buttons->addButton(Editor::caption(Editor::Caption::GoThere), QDialogButtonBox::ActionRole);
+    QPushButton *anyway = buttons->addButton(Editor::caption(Editor::Caption::SaveAnyway), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Editor::caption(Editor::Caption::Cancel), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    goThere->setDefault(true);
+    int answer = cancelSaving;
+    connect(goThere, &QPushButton::clicked, &dialog, [&] {
+        answer = list->currentRow();
+        dialog.done(QDialog::Accepted);
+    });
+    connect(list, &QListWidget::itemActivated, &dialog, [&] {
+        answer = list->currentRow();
+        dialog.done(QDialog::Accepted);
+    });
+    connect(anyway, &QPushButton::clicked, &dialog, [&] {
+        answer = saveAnyway;
+        dialog.done(QDialog::Accepted);
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(560, 320)));
+    list->setFocus();
+    dialog.exec();
+    return answer;
 }
 
 QString EditorWindow::openPath(const QString &folder)
@@ -385,8 +754,7 @@ void EditorWindow::guarded(Work &&work) noexcept
 void EditorWindow::showFailure(std::exception_ptr failure) noexcept
 {
     try {
-        m_message->setText(Failure::messageFor(failure));
-        m_message->show();
+        m_message->announce(Failure::messageFor(failure));
     } catch (...) {
         // Too little memory even to say so: the window stays as it was.
     }
@@ -407,7 +775,7 @@ void EditorWindow::chooseFile()
             return;
         const QString path = openPath(m_path.isEmpty() ? m_folder : QFileInfo(m_path).path());
         if (!path.isEmpty())
-            load(FileBytes::read(path));
+            open(path);
     });
 }
 
@@ -431,6 +799,23 @@ bool EditorWindow::saveToChosen()
     }
 }
 
+// What to see to before the file is written; false when the teacher would rather not write it yet.
+bool EditorWindow::warnedBeforeSaving(const Editor::Written &written)
+{
+    const std::vector<Editor::Warning> warnings = Editor::warningsBeforeSaving(m_test, written, int(m_extra.size()));
+    if (warnings.empty())
+        return true;
+    QStringList texts;
+    for (const Editor::Warning &warning : warnings)
+        texts << Editor::warningText(warning);
+    const int answer = askBeforeSaving(texts);
+    if (answer == saveAnyway)
+        return true;
+    if (answer >= 0 && answer < int(warnings.size()) && warnings[size_t(answer)].at)
+        goTo(*warnings[size_t(answer)].at);
+    return false;
+}
+
 bool EditorWindow::saveTo(const QString &path)
 {
     // Refused before any question: a FIFO in its place, a folder gone.
@@ -439,15 +824,8 @@ bool EditorWindow::saveTo(const QString &path)
     } catch (const Failure &failure) {
         return saveFailed(failure, false);
     }
-    const QStringList saveOrCancel{Editor::caption(Editor::Caption::SaveAnyway), Editor::caption(Editor::Caption::Cancel)};
     const Editor::Written written = Editor::write(m_test);
-    if (!written.changes.empty() && ask(Editor::changesQuestion(written.changes), saveOrCancel) != 0)
-        return false;
-    std::vector<int> keyless;
-    for (int q = 1; q <= questionCount; ++q)
-        if (m_test.questions[size_t(q - 1)].key == 0)
-            keyless.push_back(q);
-    if (!keyless.empty() && ask(Editor::noKeyQuestion(keyless), saveOrCancel) != 0)
+    if (!warnedBeforeSaving(written))
         return false;
 
     const QFileInfo target(path);
@@ -494,8 +872,7 @@ bool EditorWindow::saveTo(const QString &path)
     m_disk = diskState(m_path);
     m_saved = m_test;
     m_file->setText(Editor::fileLine(m_path, &written));
-    m_message->setText(Editor::savedMessage(m_path, backup));
-    m_message->show();
+    m_message->announce(Editor::savedMessage(m_path, backup));
     updateTitle();
     emit saved(m_path);
     return true;
@@ -505,8 +882,7 @@ bool EditorWindow::saveTo(const QString &path)
 bool EditorWindow::saveFailed(const Failure &failure, bool replacing)
 {
     const QString said = Editor::saveFailedMessage(failure.message(), replacing);
-    m_message->setText(said);
-    m_message->show();
+    m_message->announce(said);
     if (ask(said, {Editor::caption(Editor::Caption::SaveAsButton), Editor::caption(Editor::Caption::Cancel)}) == 0)
         return saveToChosen();
     return false;
@@ -525,17 +901,18 @@ bool EditorWindow::keepChanges()
     return answer == 1;
 }
 
-void EditorWindow::load(const FileBytes &file)
+void EditorWindow::load(const FileBytes &file, Editor::Opened opened)
 {
-    Editor::Opened opened = Editor::open(file);
     m_test = std::move(opened.test);
-    // A field read other than as meant is already a change to the file.
-    m_saved = opened.meant.empty() ? std::optional(m_test) : std::nullopt;
+    m_extra = std::move(opened.extra);
+    // A field read other than as meant, or questions past the tenth that will not be written, already change the file.
+    m_saved = opened.meant.empty() && m_extra.empty() ? std::optional(m_test) : std::nullopt;
     m_path = QFileInfo(file.name).absoluteFilePath();
     m_writtenPath.clear();
     m_disk = diskState(m_path, file);
     m_notes.clear();
     m_cut.clear();
+    m_undo->clear();
 
     const QStringList said = Checker::sentences(opened.report);
     QStringList fileWide;
@@ -555,8 +932,8 @@ void EditorWindow::load(const FileBytes &file)
     }
 
     m_file->setText(Editor::fileLine(m_path, nullptr));
-    m_message->setText(Editor::openedNotes(fileWide));
-    m_message->setVisible(!fileWide.isEmpty());
+    m_message->tell(Editor::openedNotes(fileWide));
+    updatePages();
     m_pages->setCurrentRow(0);
     showPage(0);
     updateTitle();
@@ -581,10 +958,22 @@ EditorWindow::DiskState EditorWindow::diskState(const QString &path, const FileB
     return {info.size(), info.lastModified(), QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256)};
 }
 
+int EditorWindow::pageCount() const
+{
+    return 1 + questionCount + int(m_extra.size());
+}
+
+bool EditorWindow::isExtraPage(int page) const
+{
+    return page > questionCount;
+}
+
 void EditorWindow::showPage(int page)
 {
-    if (page < 0)
+    if (page < 0 || page >= pageCount())
         return;
+    if (page != m_page)
+        ++m_typing;
     m_page = page;
     m_form->setAccessibleName(Editor::pageName(page, false)); // a screen reader says which page a field is on
     m_loading = true;
@@ -592,12 +981,19 @@ void EditorWindow::showPage(int page)
         m_form->setCurrentIndex(0);
         m_title->setText(m_test.title);
     } else {
-        const Editor::Question &q = m_test.questions[size_t(page - 1)];
+        const bool extra = isExtraPage(page);
+        const Editor::Question &q = extra ? m_extra[size_t(page - questionCount - 1)] : m_test.questions[size_t(page - 1)];
         m_form->setCurrentIndex(1);
         m_questionHeading->setText(Editor::pageName(page, false));
+        m_extraNote->setVisible(extra);
         m_fields[Text]->setText(q.text);
         for (int option = 1; option <= optionCount; ++option)
             m_fields[option]->setText(q.options[size_t(option - 1)]);
+        // What the quiz never reads is shown to be copied from, not to be edited.
+        for (int part = Text; part <= Option4; ++part)
+            m_fields[part]->setReadOnly(extra);
+        for (QRadioButton *radio : m_keys)
+            radio->setEnabled(!extra);
         showKey();
     }
     m_loading = false;
@@ -606,11 +1002,34 @@ void EditorWindow::showPage(int page)
     redrawPreview();
 }
 
-void EditorWindow::edited(Item item, const QString &text)
+// The page of the item on show, and the keyboard in its field.
+void EditorWindow::goTo(Item item)
 {
-    if (m_loading)
+    if (m_pages->currentRow() != item.question())
+        m_pages->setCurrentRow(item.question());
+    QWidget *field = item.isTitle() ? static_cast<QWidget *>(m_title)
+        : item.isKey()             ? static_cast<QWidget *>(m_keys[size_t(std::max(m_test.questions[size_t(item.question() - 1)].key, 1) - 1)])
+                                   : m_fields[item.part()];
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorWindow::typed(Item item, const QString &text)
+{
+    if (m_loading || isExtraPage(m_page))
         return;
+    m_undo->push(new TextCommand(this, item, m_test.text(item), text, m_typing));
+}
+
+void EditorWindow::setText(Item item, const QString &text)
+{
     m_test.setText(item, text);
+    if (item.question() == m_page && !item.isKey()) {
+        QLineEdit *field = item.isTitle() ? m_title : m_fields[item.part()];
+        if (field->text() != text) {
+            const QScopedValueRollback loading(m_loading, true);
+            field->setText(text);
+        }
+    }
     m_notes.erase(item);
     updateNotes();
     updatePages();
@@ -618,13 +1037,28 @@ void EditorWindow::edited(Item item, const QString &text)
     m_redraw->start();
 }
 
-void EditorWindow::keyChosen(int option)
+void EditorWindow::chooseKey(int option)
 {
-    if (m_loading || m_page == 0)
+    if (m_loading || m_page == 0 || isExtraPage(m_page))
         return;
-    m_test.questions[size_t(m_page - 1)].key = option;
-    showKey(); // the one right option: a second click leaves it chosen
-    m_notes.erase(Item::key(m_page));
+    const int before = m_test.questions[size_t(m_page - 1)].key;
+    if (option == before) {
+        // The one right option: a second click leaves it chosen, and confirms it as the teacher's.
+        m_notes.erase(Item::key(m_page));
+        showKey();
+        updateNotes();
+        updatePages();
+        return;
+    }
+    m_undo->push(new KeyCommand(this, m_page, before, option));
+}
+
+void EditorWindow::setKey(int question, int key)
+{
+    m_test.questions[size_t(question - 1)].key = key;
+    if (question == m_page)
+        showKey();
+    m_notes.erase(Item::key(question));
     updateNotes();
     updatePages();
     updateTitle();
@@ -633,9 +1067,12 @@ void EditorWindow::keyChosen(int option)
 
 void EditorWindow::showKey()
 {
-    const int key = m_test.questions[size_t(m_page - 1)].key;
+    const int key = isExtraPage(m_page) ? 0 : m_test.questions[size_t(m_page - 1)].key;
     for (int option = 1; option <= optionCount; ++option)
-        m_keys[option - 1]->setChecked(option == key);
+        m_keys[size_t(option - 1)]->setChecked(option == key);
+    m_clearKey->setEnabled(key != 0);
+    m_clearKey->setVisible(!isExtraPage(m_page));
+    m_clearKey->setAccessibleName(Editor::clearKeyName(m_page));
 }
 
 void EditorWindow::confirm(int part)
@@ -655,50 +1092,70 @@ void EditorWindow::confirmAll()
 void EditorWindow::updateNotes()
 {
     const QList<int> cut = m_cut.count(m_page) ? m_cut.at(m_page) : QList<int>();
-    const auto show = [&](FieldRow &row, std::initializer_list<QWidget *> fields, int part) {
+    const bool extra = isExtraPage(m_page);
+    const auto show = [&](FieldRow &row, QWidget *field, int part) {
         QStringList texts;
         bool confirmable = false;
-        if (const auto note = m_notes.find(Item::of(m_page, part)); note != m_notes.end()) {
+        const Item item = Item::of(extra ? 0 : m_page, part);
+        if (const auto note = m_notes.find(item); !extra && note != m_notes.end()) {
             texts << note->second.text;
             confirmable = note->second.confirm;
         }
+        if (!extra && part != Key) {
+            const QString text = m_test.text(item);
+            if (text.size() > TestFile::longestKept)
+                texts << Editor::tooLongNote(text.size(), keptEnd(text));
+        }
         if (cut.contains(part))
             texts << Editor::cutNote();
-        if (part == Key && m_page > 0 && m_test.questions[size_t(m_page - 1)].key == 0)
+        if (part == Key && !extra && m_page > 0 && m_test.questions[size_t(m_page - 1)].key == 0)
             texts << Editor::noKeyNote();
         const QString text = texts.join(u'\n');
         row.note->setText(text);
         row.note->setVisible(!text.isEmpty());
         row.confirm->setVisible(confirmable);
-        for (QWidget *field : fields)
-            field->setAccessibleDescription(text);
+        row.confirm->setAccessibleName(Editor::confirmName(item));
+        field->setAccessibleDescription(text);
     };
     if (m_page == 0) {
-        show(m_titleRow, {m_title}, Text);
+        show(m_titleRow, m_title, Text);
         return;
     }
     for (int part = Text; part <= Option4; ++part)
-        show(m_rows[part], {m_fields[part]}, part);
-    show(m_rows[Key], {m_keys[0], m_keys[1], m_keys[2], m_keys[3]}, Key);
+        show(m_rows[part], m_fields[part], part);
+    // The note about the right option is told once, by the button of the one chosen, or else by the first.
+    const int key = extra ? 0 : m_test.questions[size_t(m_page - 1)].key;
+    for (QRadioButton *radio : m_keys)
+        radio->setAccessibleDescription(QString());
+    show(m_rows[Key], m_keys[size_t(std::max(key, 1) - 1)], Key);
 }
 
 bool EditorWindow::pageMarked(int page) const
 {
+    if (isExtraPage(page))
+        return false;
     const auto first = m_notes.lower_bound(Item::of(page, Text));
     if (first != m_notes.end() && first->first.question() == page)
         return true;
     if (m_cut.count(page) && !m_cut.at(page).isEmpty())
         return true;
     if (page == 0)
-        return false;
+        return m_test.title.size() > TestFile::longestKept;
     // An untouched page is not yet written, rather than wrong.
     const Editor::Question &q = m_test.questions[size_t(page - 1)];
-    return q.key == 0 && q != Editor::Question{};
+    const bool tooLong = q.text.size() > TestFile::longestKept
+        || std::any_of(q.options.begin(), q.options.end(), [](const QString &o) { return o.size() > TestFile::longestKept; });
+    return tooLong || (q.key == 0 && q != Editor::Question{});
 }
 
 void EditorWindow::updatePages()
 {
-    for (int page = 0; page <= questionCount; ++page)
+    const QSignalBlocker quiet(m_pages); // renaming is no choice of a page
+    while (m_pages->count() > pageCount())
+        delete m_pages->takeItem(m_pages->count() - 1);
+    while (m_pages->count() < pageCount())
+        m_pages->addItem(QString());
+    for (int page = 0; page < pageCount(); ++page)
         m_pages->item(page)->setText(Editor::pageName(page, pageMarked(page)));
     m_confirmAll->setVisible(std::count_if(m_notes.begin(), m_notes.end(),
                                            [](const auto &note) { return note.second.confirm; }) > 1);
@@ -713,6 +1170,12 @@ void EditorWindow::updateTitle()
 void EditorWindow::redrawPreview()
 {
     m_redraw->stop();
+    if (isExtraPage(m_page)) {
+        m_preview->setImage({});
+        m_previewNote->setText(Editor::extraPageNote());
+        emit previewDrawn(m_page);
+        return;
+    }
     const Preview preview = drawPreview(Editor::write(m_test).bytes, m_page);
     QList<int> cut;
     for (const TestLayout::Part part : preview.cut)

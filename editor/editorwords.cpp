@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 namespace Editor {
 
@@ -17,7 +18,25 @@ QString shown(const QString &text)
 {
     // Short enough that a text without blanks, which a note cannot wrap, still fits beside a field.
     constexpr qsizetype most = 30;
-    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
+    return text.size() <= most ? text : wholeCharacters(text, most) + QChar(0x2026);
+}
+
+// Each character apart, a character being what a reader sees as one: an emoji too.
+QStringList charactersOf(const QString &text)
+{
+    QStringList each;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype start = 0, end = finder.toNextBoundary(); end > 0; start = end, end = finder.toNextBoundary())
+        each << text.mid(start, end - start);
+    return each;
+}
+
+QString questionList(const std::vector<int> &questions)
+{
+    QStringList numbers;
+    for (const int q : questions)
+        numbers << QString::number(q);
+    return listed(numbers);
 }
 
 QString why(Change::Kind kind)
@@ -46,9 +65,9 @@ QString caption(Caption which)
     case Caption::OpenButton: return QStringLiteral("Открыть…");
     case Caption::SaveButton: return QStringLiteral("Сохранить");
     case Caption::SaveAsButton: return QStringLiteral("Сохранить как…");
-    case Caption::TitleLabel: return QStringLiteral("Заголовок теста");
-    case Caption::PagesLabel: return QStringLiteral("Страницы теста");
-    case Caption::QuestionLabel: return QStringLiteral("Текст вопроса");
+    case Caption::TitleLabel: return QStringLiteral("&Заголовок теста");
+    case Caption::PagesLabel: return QStringLiteral("&Страницы теста");
+    case Caption::QuestionLabel: return QStringLiteral("&Текст вопроса");
     case Caption::KeyRadio: return QStringLiteral("правильный ответ");
     case Caption::ConfirmButton: return QStringLiteral("Верно");
     case Caption::ConfirmAllButton: return QStringLiteral("Верно везде, где «проверьте»");
@@ -65,6 +84,15 @@ QString caption(Caption which)
     case Caption::DialogFilter: return QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)");
     case Caption::NoFileYet: return QStringLiteral("Тест ещё не сохранён.");
     case Caption::PreviewLabel: return QStringLiteral("Так страницу увидит ученик");
+    case Caption::FileMenu: return QStringLiteral("&Файл");
+    case Caption::EditMenu: return QStringLiteral("&Правка");
+    case Caption::UndoAction: return QStringLiteral("&Отменить");
+    case Caption::RedoAction: return QStringLiteral("&Повторить");
+    case Caption::ClearKeyButton: return QStringLiteral("Снять выбор правильного ответа");
+    case Caption::GoThere: return QStringLiteral("Перейти");
+    case Caption::BeforeSavingTitle: return QStringLiteral("Перед сохранением");
+    case Caption::CancelOpening: return QStringLiteral("Отмена");
+    case Caption::OpeningProgress: return QStringLiteral("Открывается файл…");
     }
     Q_UNREACHABLE();
 }
@@ -77,13 +105,15 @@ QString windowTitle(const QString &path)
 
 QString pageName(int page, bool marked)
 {
+    if (page > TestLayout::questionCount)
+        return QStringLiteral("Вопрос %1 — не читается").arg(page);
     const QString name = page == 0 ? QStringLiteral("Заголовок") : QStringLiteral("Вопрос %1").arg(page);
     return marked ? name + QStringLiteral(" — проверьте") : name;
 }
 
 QString optionLabel(int option)
 {
-    return QStringLiteral("Вариант %1").arg(option);
+    return QStringLiteral("Вариант &%1").arg(option);
 }
 
 QString keyRadioName(int option)
@@ -94,6 +124,28 @@ QString keyRadioName(int option)
 QString findingNote(const QString &sentence)
 {
     return QStringLiteral("В файле: ") + sentence;
+}
+
+QString tooLongNote(qsizetype length, const QString &end)
+{
+    return QStringLiteral("Здесь %1 знаков, а программа прочтёт только первые %2 — до «%3». Остальное не запишется.")
+        .arg(QString::number(length), QString::number(TestFile::longestKept), end);
+}
+
+QString extraPageNote()
+{
+    return QStringLiteral("Этот вопрос стоит в файле после десятого: программа его не читает, в тесте только десять "
+                          "вопросов. При сохранении он не запишется; перенесите нужное в один из десяти.");
+}
+
+QString confirmName(Item item)
+{
+    return QStringLiteral("Верно: %1").arg(item.name());
+}
+
+QString clearKeyName(int question)
+{
+    return QStringLiteral("Снять выбор правильного ответа вопроса %1").arg(question);
 }
 
 QString meantNote(const Meant &meant)
@@ -138,9 +190,7 @@ QString fileLine(const QString &path, const Written *written)
     if (written->outside1251.isEmpty())
         return line + QStringLiteral(". Сохранён в кодировке UTF-8 с меткой порядка байтов: в кодировке Windows-1251 "
                                      "программа приняла бы эти тексты за другую кодировку.");
-    QStringList characters;
-    for (const QChar c : written->outside1251)
-        characters << QString(c);
+    const QStringList characters = charactersOf(written->outside1251);
     return line + QStringLiteral(". Сохранён в кодировке UTF-8 с меткой порядка байтов, потому что %1 нет в "
                                  "кодировке Windows-1251. Его тоже прочтут программа тестирования и Блокнот.")
         .arg(characters.size() == 1 ? QStringLiteral("знака ") + quoted(characters)
@@ -180,23 +230,60 @@ QString newFileMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-QString changesQuestion(const std::vector<Change> &changes)
+QString warningText(const Warning &warning)
 {
-    QStringList said;
-    for (const Change &c : changes)
-        said << QStringLiteral("• %1: набрано «%2», программа прочтёт «%3» — %4.")
-                    .arg(c.item.name(), shown(c.typed), shown(c.written), why(c.kind));
-    return QStringLiteral("Не всё получится записать так, как набрано:\n\n%1\n\nСохранить так?").arg(said.join(u'\n'));
+    struct Words
+    {
+        QString operator()(const Warning::Changed &w) const
+        {
+            const Change &c = w.change;
+            return QStringLiteral("%1: набрано «%2», программа прочтёт «%3» — %4.")
+                .arg(c.item.name(), shown(c.typed), shown(c.written), why(c.kind));
+        }
+        QString operator()(const Warning::NoKeys &w) const
+        {
+            if (w.questions.size() == 1)
+                return QStringLiteral("Не выбран правильный ответ в вопросе %1: за него балл не получит никто.")
+                    .arg(questionList(w.questions));
+            return QStringLiteral("Не выбран правильный ответ в вопросах %1: за них балл не получит никто.")
+                .arg(questionList(w.questions));
+        }
+        QString operator()(const Warning::RightOptionBlank &w) const
+        {
+            return QStringLiteral("В вопросе %1 правильный ответ — вариант %2, а он пустой: ученику придётся выбрать "
+                                  "кнопку без текста.").arg(QString::number(w.question), QString::number(w.option));
+        }
+        QString operator()(const Warning::SameOptions &w) const
+        {
+            return QStringLiteral("В вопросе %1 варианты %2 и %3 одинаковые — «%4»: ученик их не различит.")
+                .arg(QString::number(w.question), QString::number(w.first), QString::number(w.second), shown(w.text));
+        }
+        QString operator()(const Warning::BlankTitle &) const
+        {
+            return QStringLiteral("Заголовок пустой: на заставке будет только картинка.");
+        }
+        QString operator()(const Warning::BlankQuestions &w) const
+        {
+            if (w.questions.size() == 1)
+                return QStringLiteral("Нет текста вопроса %1: ученик увидит только варианты.").arg(questionList(w.questions));
+            return QStringLiteral("Нет текста вопросов %1: ученик увидит только варианты.").arg(questionList(w.questions));
+        }
+        QString operator()(const Warning::ExtraQuestions &w) const
+        {
+            if (w.count == 1)
+                return QStringLiteral("В открытом файле после десятого вопроса был ещё один: программа его не читает, "
+                                      "и в файл он не запишется.");
+            return QStringLiteral("В открытом файле после десятого вопроса были ещё вопросы (%1): программа их не "
+                                  "читает, и в файл они не запишутся.").arg(QString::number(w.count));
+        }
+    };
+    return std::visit(Words{}, warning.kind);
 }
 
-QString noKeyQuestion(const std::vector<int> &questions)
+QString beforeSavingQuestion()
 {
-    QStringList numbers;
-    for (const int q : questions)
-        numbers << QString::number(q);
-    return QStringLiteral("Не выбран правильный ответ %1 %2: за %3 балл не получит никто. Сохранить так?")
-        .arg(questions.size() == 1 ? QStringLiteral("в вопросе") : QStringLiteral("в вопросах"), listed(numbers),
-             questions.size() == 1 ? QStringLiteral("него") : QStringLiteral("них"));
+    return QStringLiteral("Тест можно сохранить, но проверьте сначала вот что. Чтобы исправить, выберите строку и "
+                          "нажмите «Перейти».");
 }
 
 QString replaceQuestion(const QString &path, const QString &backup)

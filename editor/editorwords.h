@@ -1,5 +1,6 @@
 #pragma once
 
+#include "beforesaving.h"
 #include "opening.h"
 #include "testwriter.h"
 
@@ -20,12 +21,15 @@ enum class Caption {
     SaveAnyway, Cancel, Replace, Save, DontSave, GoBack, SaveWithoutBackup,
     QuestionTitle, OpenDialogTitle, SaveDialogTitle, DialogFilter,
     NoFileYet, PreviewLabel,
+    FileMenu, EditMenu, UndoAction, RedoAction, ClearKeyButton, GoThere, BeforeSavingTitle, CancelOpening,
+    OpeningProgress,
 };
 QString caption(Caption which);
 
 // The window's caption: the file's name, or that the test is new.
 QString windowTitle(const QString &path);
-// The page in the list: «Заголовок», «Вопрос 3», marked when something on it needs a look.
+// The page in the list: «Заголовок», «Вопрос 3», marked when something on it
+// needs a look; a question after the tenth, which the quiz never reads, says so.
 QString pageName(int page, bool marked);
 // Option n's label, and its radio button's name to a screen reader.
 QString optionLabel(int option);
@@ -33,6 +37,14 @@ QString keyRadioName(int option);
 
 // The notes beside a field.
 QString findingNote(const QString &sentence);
+// A text longer than the quiz keeps: how much of it it reads, and up to where.
+QString tooLongNote(qsizetype length, const QString &end);
+// An extra question's page: the quiz never reads it.
+QString extraPageNote();
+// A confirm button's name to a screen reader, by the field it confirms.
+QString confirmName(Item item);
+// The button that leaves a question without a right option, to a screen reader.
+QString clearKeyName(int question);
 QString meantNote(const Meant &meant);
 QString cutNote();
 QString noKeyNote();
@@ -51,9 +63,9 @@ QString openedNotes(const QStringList &fileWide);
 // A new test for a file that is not there yet.
 QString newFileMessage(const QString &path);
 
-// The questions asked before writing.
-QString changesQuestion(const std::vector<Change> &changes);
-QString noKeyQuestion(const std::vector<int> &questions);
+// Before writing: what the teacher is told, one warning a line, and above them.
+QString warningText(const Warning &warning);
+QString beforeSavingQuestion();
 QString replaceQuestion(const QString &path, const QString &backup);
 QString changedOnDiskQuestion(const QString &path, const QString &backup);
 QString otherNameQuestion(const QString &name);

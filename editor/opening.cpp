@@ -3,6 +3,8 @@
 #include "alignment.h"
 #include "mending.h"
 
+#include <algorithm>
+
 namespace Editor {
 
 namespace {
@@ -42,11 +44,38 @@ Checker::Report meantReading(const FileBytes &file, const Checker::Report &repor
     return reading;
 }
 
+// The lines after the test, from the first the checker says the quiz never
+// reads, six by six as questions are written: text, four options, key.
+std::vector<Question> extraQuestions(const FileBytes &file, const Checker::Report &report)
+{
+    const auto after = std::find_if(report.findings.begin(), report.findings.end(),
+                                    [](const Checker::Finding &f) { return f.is<Checker::Finding::TextAfterEnd>(); });
+    if (after == report.findings.end())
+        return {};
+    const std::vector<Checker::Line> lines = Checker::editorText(file).lines;
+    QStringList texts;
+    for (size_t i = size_t(after->line - 1); i < lines.size(); ++i) {
+        if (!Checker::isBlank(lines[i].text))
+            texts << lines[i].text;
+    }
+    std::vector<Question> extra;
+    for (qsizetype at = 0; at < texts.size() && int(extra.size()) < Opened::maxExtra; at += TestLayout::partCount) {
+        Question q;
+        q.text = texts.value(at);
+        for (int k = 0; k < TestLayout::optionCount; ++k)
+            q.options[size_t(k)] = texts.value(at + 1 + k);
+        q.key = TestLayout::keyOption(texts.value(at + TestLayout::Key).trimmed()).value_or(0);
+        extra.push_back(q);
+    }
+    return extra;
+}
+
 } // namespace
 
 Opened open(const FileBytes &file)
 {
-    Opened opened{.test = {}, .report = Checker::check(file), .meant = {}};
+    Opened opened{.test = {}, .report = Checker::check(file), .meant = {}, .extra = {}};
+    opened.extra = extraQuestions(file, opened.report);
     const Checker::Report meant = meantReading(file, opened.report);
     for (const Checker::ReadItem &item : meant.items) {
         QString value = item.value;

@@ -26,6 +26,10 @@ struct Opened
     Test test;
     Checker::Report report;   // the file as it is, as the checker finds it: its causes and notes
     std::vector<Meant> meant; // in reading order
+    // What the file holds after its tenth question, which the quiz never
+    // reads: its lines taken six by six as more questions, at most maxExtra.
+    std::vector<Question> extra;
+    static constexpr int maxExtra = 20;
 };
 
 // The form from the bytes read of a file.

@@ -22,7 +22,10 @@ using namespace Qt::StringLiterals;
 
 // The editor with the teacher's answers given in advance: the questions it
 // asks are kept, in order, and answered with the button named next; the file
-// dialogs return the paths given.
+// dialogs return the paths given. The warnings before a save are one
+// question, one warning a line, answered «Сохранить так», «Отмена» or
+// «Перейти N» (to the Nth warning, from 1). A file it opens is open once
+// open() returns.
 class AnsweredEditor : public EditorWindow
 {
 public:
@@ -31,7 +34,25 @@ public:
     QStringList savePaths;
     QStringList suggested;
 
+    void open(const QString &path)
+    {
+        EditorWindow::open(path);
+        QTRY_VERIFY_WITH_TIMEOUT(!isOpening(), 30000);
+    }
+
 protected:
+    int askBeforeSaving(const QStringList &warnings) override
+    {
+        asked << warnings.join(u'\n');
+        if (answers.isEmpty())
+            return cancelSaving;
+        const QString answer = answers.takeFirst();
+        if (answer == u"Сохранить так"_s)
+            return saveAnyway;
+        if (answer.startsWith(u"Перейти "_s))
+            return answer.mid(8).toInt() - 1;
+        return cancelSaving;
+    }
     int ask(const QString &text, const QStringList &buttons) override
     {
         asked << text;
@@ -51,7 +72,7 @@ protected:
 inline QWidget *labelled(const QWidget &window, const QString &label)
 {
     for (const QLabel *l : window.findChildren<QLabel *>())
-        if (l->text() == label && l->isVisibleTo(&window) && l->buddy())
+        if (QString(l->text()).remove(u'&') == label && l->isVisibleTo(&window) && l->buddy())
             return l->buddy();
     return nullptr;
 }

@@ -157,8 +157,9 @@ void TestEditorWindow::questionsWithoutRightOptionAreAskedAbout()
     keyless.savePaths = {dir.path() + u"/тестирование.txt"_s};
     keyless.answers = {u"Отмена"_s};
     QVERIFY(!keyless.save());
-    QCOMPARE(keyless.asked, QStringList{u"Не выбран правильный ответ в вопросах 1, 2, 3, 4, 5, 6, 7, 8, 9 и 10: "
-                                        u"за них балл не получит никто. Сохранить так?"_s});
+    QCOMPARE(keyless.asked.size(), 1);
+    QVERIFY2(keyless.asked[0].contains(u"Не выбран правильный ответ в вопросах 1, 2, 3, 4, 5, 6, 7, 8, 9 и 10: "
+                                       u"за них балл не получит никто."_s), qPrintable(keyless.asked[0]));
     QCOMPARE(contents(u"тестирование.txt"_s), before);
 }
 
@@ -206,8 +207,10 @@ void TestEditorWindow::fileChangedOnDiskIsNotOverwrittenUnasked()
         QTest::mouseClick(rightOption(window, 1), Qt::LeftButton);
     }
     window.savePaths = {dir.path() + u"/тестирование.txt"_s};
+    window.answers = {u"Сохранить так"_s}; // the questions and options left empty
     QVERIFY(window.save());
-    QVERIFY(window.asked.isEmpty());
+    QCOMPARE(window.asked.size(), 1);
+    window.asked.clear();
 
     // Another program saves the file meanwhile: as long, so that only its content tells.
     QByteArray theirs = contents(u"тестирование.txt"_s);
@@ -216,12 +219,12 @@ void TestEditorWindow::fileChangedOnDiskIsNotOverwrittenUnasked()
     dir.write(theirs);
     goToPage(window, 0);
     type(window, u"Заголовок теста"_s, u" тест"_s);
-    window.answers = {u"Отмена"_s};
+    window.answers = {u"Сохранить так"_s, u"Отмена"_s};
     QVERIFY(!window.save());
-    QCOMPARE(window.asked.size(), 1);
-    QVERIFY2(window.asked[0].contains(u"изменили в другой программе"_s), qPrintable(window.asked[0]));
+    QCOMPARE(window.asked.size(), 2);
+    QVERIFY2(window.asked[1].contains(u"изменили в другой программе"_s), qPrintable(window.asked[1]));
     QCOMPARE(contents(u"тестирование.txt"_s), theirs);
-    window.answers = {u"Заменить"_s};
+    window.answers = {u"Сохранить так"_s, u"Заменить"_s};
     QVERIFY(window.save());
     QCOMPARE(contents(backup), theirs);
     QCOMPARE(Examiner(TestSource(u"тестирование.txt"_s)).Begin(), u"Наш тест"_s);
