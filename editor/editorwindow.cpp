@@ -13,6 +13,7 @@
 #include "wording.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -282,6 +283,7 @@ struct EditorWindow::Opening
     std::shared_ptr<State> state = std::make_shared<State>();
     std::thread thread;
     QTimer *poll = nullptr;
+    bool hadFocus = false; // the form had the keyboard, which it gets back once the file is in
 
     ~Opening()
     {
@@ -476,7 +478,13 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_title->setFocus();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    m_opening.reset();
+    // The history goes while this window still is one: emptied as it goes, it tells of it.
+    m_undo->blockSignals(true);
+    delete m_undo;
+}
 
 // «Файл» and «Правка», with the keys a teacher knows, spelt out: Qt's standard
 // «Save As» has no key on Windows nor in an X session without a desktop; and
@@ -578,6 +586,9 @@ void EditorWindow::open(const QString &path)
             }
             state->done = true;
         });
+        // The form waits for the file, and the keyboard for the form.
+        QWidget *focus = QApplication::focusWidget();
+        m_opening->hadFocus = !focus || focus == this || m_body->isAncestorOf(focus);
         m_body->setEnabled(false);
         m_opening->poll = new QTimer(this);
         QElapsedTimer since;
@@ -616,6 +627,8 @@ void EditorWindow::openingDone()
         showFailure(state.failure);
     else if (!state.stopped)
         load(*state.file, std::move(*state.opened));
+    if (done->hadFocus)
+        (m_page == 0 ? static_cast<QWidget *>(m_title) : m_fields[Text])->setFocus(Qt::OtherFocusReason);
     emit opened();
 }
 

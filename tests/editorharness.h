@@ -24,8 +24,8 @@ using namespace Qt::StringLiterals;
 // asks are kept, in order, and answered with the button named next; the file
 // dialogs return the paths given. The warnings before a save are one
 // question, one warning a line, answered «Сохранить так», «Отмена» or
-// «Перейти N» (to the Nth warning, from 1). A file it opens is open once
-// open() returns.
+// «Перейти: words» (to the first warning that says them); the last ones are
+// kept in warnings. A file it opens is open once open() returns.
 class AnsweredEditor : public EditorWindow
 {
 public:
@@ -33,6 +33,7 @@ public:
     QStringList answers; // the button to press, by its caption
     QStringList savePaths;
     QStringList suggested;
+    QStringList warnings;
 
     void open(const QString &path)
     {
@@ -41,16 +42,20 @@ public:
     }
 
 protected:
-    int askBeforeSaving(const QStringList &warnings) override
+    int askBeforeSaving(const QStringList &told) override
     {
-        asked << warnings.join(u'\n');
+        warnings = told;
+        asked << told.join(u'\n');
         if (answers.isEmpty())
             return cancelSaving;
         const QString answer = answers.takeFirst();
         if (answer == u"Сохранить так"_s)
             return saveAnyway;
-        if (answer.startsWith(u"Перейти "_s))
-            return answer.mid(8).toInt() - 1;
+        if (answer.startsWith(u"Перейти: "_s)) {
+            for (qsizetype n = 0; n < told.size(); ++n)
+                if (told[n].contains(answer.mid(9)))
+                    return int(n);
+        }
         return cancelSaving;
     }
     int ask(const QString &text, const QStringList &buttons) override

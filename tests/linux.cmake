@@ -50,7 +50,8 @@ foreach(case IN LISTS screenreader_cases)
         COMMAND /usr/bin/python3 ${screenreader} $<TARGET_FILE:testirovanie> ${case}
                 "${PROJECT_SOURCE_DIR}/examples/тестирование.txt")
     # Orca runs once for each user, so these run one at a time.
-    set_tests_properties(screenreader_${case} PROPERTIES ENVIRONMENT "${e2e_environment}" TIMEOUT 600
+    set_tests_properties(screenreader_${case} PROPERTIES TIMEOUT 600
+                         ENVIRONMENT "${e2e_environment};TESTIROVANIE_TEACHER_PROGRAM=$<TARGET_FILE:testcheck-window>"
                          SKIP_RETURN_CODE 77 RESOURCE_LOCK orca)
 endforeach()
 

@@ -303,6 +303,20 @@ class Desktop:
             fail("%s: Orca said\n    %r\nexpected\n    %r" % (what, said(), expected))
         print("ok: %s: %s" % (what, " | ".join(expected)))
 
+    def hear(self, what, action, heard_enough):
+        """Does the action; waits until what has been said since satisfies
+        heard_enough, then until Orca is quiet; returns what was said."""
+        before = len(self.utterances())
+        action()
+        said = lambda: self.utterances()[before:]
+        try:
+            wait_until(what, lambda: heard_enough(said()), TIMEOUT)
+        except AssertionError:
+            fail("%s: Orca said only\n    %r" % (what, said()))
+        self.quiet()
+        print("ok: %s: %s" % (what, " | ".join(said())))
+        return said()
+
     def launch(self, quiz, workdir):
         """Starts the program; it is ended with the rest, unless it ends first."""
         with open(self.printed_file, "w") as printed:
@@ -410,7 +424,45 @@ def ampersands(desktop, say, quiz, workdir, example):
                  say("key", "space") + say("question", "&& &?") + say("option", "&Да", "not selected"))
 
 
-CASES = {"whole_test": whole_test, "ampersands": ampersands, "no_file": no_file}
+def teacher_program():
+    program = os.environ.get("TESTIROVANIE_TEACHER_PROGRAM")
+    if not program:
+        raise Skip("TESTIROVANIE_TEACHER_PROGRAM names no teacher's program")
+    return program
+
+
+def editor_saves(desktop, say, quiz, workdir, example):
+    """The editor's save is heard, wherever the keyboard is: Ctrl+S, the
+    question before replacing a file, then the outcome, read out as it appears;
+    and a save that cannot be done is heard with its reason."""
+    shutil.copy(example, os.path.join(workdir, NAME))
+    editor = teacher_program()
+
+    def start():
+        with open(desktop.printed_file, "w") as printed:
+            process = subprocess.Popen([editor, "--edit", NAME], cwd=workdir, stdout=printed,
+                                       stderr=subprocess.STDOUT, env=dict(desktop.env, QT_QPA_PLATFORM="xcb"))
+        desktop.processes.append(("editor", process))
+    heard = desktop.hear("the editor opens", start, lambda said: any("Редактор теста" in u for u in said))
+    desktop.hear("a letter typed into the title", lambda: desktop.xdotool("key", "End", "x"), lambda said: True)
+    desktop.hear("Ctrl+S asks before replacing the file", lambda: desktop.xdotool("key", "ctrl+s"),
+                 lambda said: any("Заменить его этим тестом?" in u for u in said))
+    saved = "Тест сохранён. Прежний файл «%s» сохранён рядом как «тестирование (резервная копия).txt»." % NAME
+    heard = desktop.hear("the save is heard", lambda: desktop.xdotool("key", "Return"),
+                         lambda said: saved in " ".join(u.strip() for u in said))
+    print("ok: heard %r" % [u for u in heard if "сохранён" in u])
+
+    # The file turned into a FIFO meanwhile: nothing is written, and the reason is heard.
+    os.remove(os.path.join(workdir, NAME))
+    os.mkfifo(os.path.join(workdir, NAME))
+    desktop.hear("another letter", lambda: desktop.xdotool("key", "y"), lambda said: True)
+    heard = desktop.hear("a save that cannot be done", lambda: desktop.xdotool("key", "ctrl+s"),
+                         lambda said: any("это не обычный файл, а канал" in u for u in said))
+    print("ok: heard %r" % [u for u in heard if "канал" in u])
+    desktop.xdotool("key", "Escape")
+
+
+CASES = {"whole_test": whole_test, "ampersands": ampersands, "no_file": no_file, "editor_saves": editor_saves}
 
 
 def main():

@@ -5,6 +5,7 @@
 #include "editorharness.h"
 #include "fixturedir.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <functional>
 
 #include <variant>
 
@@ -46,6 +49,20 @@ private slots:
     void pastedLineBreaksAreJoined();
     void tabGoesAsThePageReads();
     void meantFieldsAreConfirmedOrEdited();
+    void warningsBeforeSavingTakeTheTeacherThere_data();
+    void warningsBeforeSavingTakeTheTeacherThere();
+    void questionsAfterTheTenthAreShownAndLeftOut();
+    void oneUndoForTheWholeTest();
+    void rightAnswerCanBeCleared();
+    void keysForSaveAndSaveAs();
+    void controlsAreNamedOnce();
+    void mnemonicsTakeTheKeyboardToTheirFields();
+    void pageIsMarkedForANoteOnItsText_data();
+    void pageIsMarkedForANoteOnItsText();
+    void newFileNamedBeforeItIsThere();
+    void savedIsSeenAndHeard();
+    void statusKeepsCharactersWhole();
+    void hugeFileOpensBehindAWindowAtWork();
 };
 
 // A whole test typed key by key, saved under another name first refused, then
@@ -284,6 +301,12 @@ void TestEditorWindow::pastedLineBreaksAreJoined()
     typeInto(text, u"конец"_s);
     QCOMPARE(text->text(), u"Начало: первая вторая третья конец"_s);
     QCOMPARE(window.test().questions[0].text, u"Начало: первая вторая третья конец"_s);
+
+    // Pasted in the middle: the cursor stands where the pasted text ends, not at the end of the field.
+    text->setCursorPosition(int(u"Начало: "_s.size()));
+    QTest::keySequence(text, QKeySequence::Paste);
+    typeInto(text, u"и "_s);
+    QCOMPARE(text->text(), u"Начало: первая вторая третья и первая вторая третья конец"_s);
 }
 
 // Each option, then its «правильный ответ», whichever option is the right one; Ctrl+PgDown turns the page.
@@ -373,6 +396,337 @@ void TestEditorWindow::meantFieldsAreConfirmedOrEdited()
     QTest::mouseClick(right, Qt::LeftButton); // chosen again: confirmed by editing
     QVERIFY(right->isChecked());
     QVERIFY(right->accessibleDescription().isEmpty());
+}
+
+namespace {
+
+// A whole test opened in a window, the file as the quiz would take it: every key chosen.
+void openWhole(AnsweredEditor &window, const FixtureDir &dir, const std::function<void(QStringList &)> &edit = {})
+{
+    QStringList lines = quizLines(keys());
+    if (edit)
+        edit(lines);
+    dir.write(windows1251(crlfLines(lines)));
+    window.open(dir.path() + u"/тестирование.txt"_s);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window)); // keys and the focus go to the active window alone
+}
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+void TestEditorWindow::warningsBeforeSavingTakeTheTeacherThere_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label"); // the field to change and where the teacher is taken; empty: the right answer
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("right answer on an empty option") << 3 << u"Вариант 3"_s << QString()
+                                                     << u"правильный ответ — вариант 3, а он пустой"_s;
+    QTest::newRow("two options alike") << 4 << u"Вариант 3"_s << u"Ответ 4.1"_s
+                                       << u"В вопросе 4 варианты 1 и 3 одинаковые — «Ответ 4.1»"_s;
+    QTest::newRow("a text too long") << 6 << u"Вариант 2"_s << QString(5000, u'ж')
+                                     << u"программа читает не больше 4096 знаков"_s;
+    QTest::newRow("an empty title") << 0 << u"Заголовок теста"_s << QString() << u"Заголовок пустой"_s;
+    QTest::newRow("an empty question") << 2 << u"Текст вопроса"_s << QString() << u"Нет текста вопроса 2"_s;
+}
+
+// What would trouble the pupil is told before anything is written, at its field:
+// «Перейти» goes there and writes nothing; «Сохранить так» writes.
+void TestEditorWindow::warningsBeforeSavingTakeTheTeacherThere()
+{
+    QFETCH(int, page);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir);
+    const QByteArray before = contents(u"тестирование.txt"_s);
+    goToPage(window, page);
+    QLineEdit *edit = field(window, label);
+    QVERIFY(edit);
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        typeInto(edit, text);
+    if (text.size() > TestFile::longestKept) // told at once, how much of it the quiz reads
+        QVERIFY(windowSays(window, u"Здесь 5000 знаков, а программа прочтёт только первые 4096"_s));
+    goToPage(window, page == 0 ? 1 : 0);
+
+    window.answers = {u"Перейти: "_s + warning};
+    window.savePaths = {dir.path() + u"/тестирование.txt"_s};
+    QVERIFY(!window.save());
+    QVERIFY2(window.warnings.filter(warning).size() == 1, qPrintable(window.warnings.join(u'\n')));
+    QCOMPARE(contents(u"тестирование.txt"_s), before);
+    QCOMPARE(pages(window)->currentRow(), page);
+    QCOMPARE(focused(), edit);
+
+    window.answers = {u"Сохранить так"_s, u"Заменить"_s};
+    QVERIFY(window.save());
+    QVERIFY(contents(u"тестирование.txt"_s) != before);
+}
+
+// A file with an eleventh question: the window shows it, says the quiz never
+// reads it, and the saved file holds ten, as told before saving.
+void TestEditorWindow::questionsAfterTheTenthAreShownAndLeftOut()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir, [](QStringList &l) {
+        l << u"Вопрос 11"_s << u"Ответ 11.1"_s << u"Ответ 11.2"_s << u"Ответ 11.3"_s << u"Ответ 11.4"_s << u"2"_s;
+    });
+    QCOMPARE(pages(window)->count(), 12);
+    QCOMPARE(pages(window)->item(11)->text(), u"Вопрос 11 — не читается"_s);
+    goToPage(window, 11);
+    QCOMPARE(field(window, u"Текст вопроса"_s)->text(), u"Вопрос 11"_s);
+    QCOMPARE(field(window, u"Вариант 2"_s)->text(), u"Ответ 11.2"_s);
+    QVERIFY(field(window, u"Вариант 2"_s)->isReadOnly());
+    QVERIFY(windowSays(window, u"программа его не читает"_s));
+    QVERIFY(window.isWindowModified()); // saved, the file will be another
+
+    window.answers = {u"Сохранить так"_s, u"Заменить"_s};
+    QVERIFY(window.save());
+    QVERIFY2(window.asked[0].contains(u"после десятого вопроса был ещё один"_s), qPrintable(window.asked[0]));
+    const QByteArray saved = contents(u"тестирование.txt"_s);
+    QCOMPARE(saved, windows1251(crlfLines(quizLines(keys()))));
+}
+
+// Ctrl+Z undoes the last change wherever it was made, page by page back, a
+// right answer chosen included, and Ctrl+Y makes it again; the keys reach the
+// window's history even from a field, whose own undo gives way.
+void TestEditorWindow::oneUndoForTheWholeTest()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    goToPage(window, 1);
+    field(window, u"Текст вопроса"_s)->setFocus();
+    field(window, u"Текст вопроса"_s)->end(false);
+    typeInto(field(window, u"Текст вопроса"_s), u" и ещё"_s);
+    goToPage(window, 2);
+    QTest::mouseClick(rightOption(window, 4), Qt::LeftButton);
+    goToPage(window, 5);
+    QLineEdit *option1 = field(window, u"Вариант 1"_s);
+    option1->setFocus();
+    option1->end(false);
+    typeInto(option1, u"!"_s);
+    QCOMPARE(window.test().questions[4].options[0], u"Ответ 5.1!"_s);
+    QVERIFY(window.isWindowModified());
+
+    const auto keys = [&](QKeySequence::StandardKey which) { QTest::keySequence(focused(), which); };
+    keys(QKeySequence::Undo);
+    QCOMPARE(window.test().questions[4].options[0], u"Ответ 5.1"_s);
+    QCOMPARE(field(window, u"Вариант 1"_s)->text(), u"Ответ 5.1"_s);
+    keys(QKeySequence::Undo);
+    QCOMPARE(pages(window)->currentRow(), 2);
+    QCOMPARE(window.test().questions[1].key, 2);
+    QVERIFY(rightOption(window, 2)->isChecked());
+    keys(QKeySequence::Undo);
+    QCOMPARE(pages(window)->currentRow(), 1);
+    QCOMPARE(field(window, u"Текст вопроса"_s)->text(), u"Вопрос 1"_s);
+    QVERIFY(!window.isWindowModified()); // all undone: the file as it is
+
+    QTest::keyClick(focused(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(window.test().questions[0].text, u"Вопрос 1 и ещё"_s);
+    QTest::keyClick(focused(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(window.test().questions[1].key, 4);
+    QCOMPARE(pages(window)->currentRow(), 2);
+    QVERIFY(rightOption(window, 4)->isChecked());
+    QVERIFY(window.isWindowModified());
+}
+
+void TestEditorWindow::rightAnswerCanBeCleared()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir);
+    goToPage(window, 3);
+    QPushButton *clear = button(window, u"Снять выбор правильного ответа"_s);
+    QVERIFY(clear && clear->isEnabled());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCOMPARE(window.test().questions[2].key, 0);
+    for (int k = 1; k <= 4; ++k)
+        QVERIFY(!rightOption(window, k)->isChecked());
+    QVERIFY(!clear->isEnabled());
+    QVERIFY(windowSays(window, u"Правильный ответ не выбран"_s));
+    QTest::keySequence(&window, QKeySequence::Undo);
+    QCOMPARE(window.test().questions[2].key, 3);
+    QVERIFY(rightOption(window, 3)->isChecked());
+}
+
+// Ctrl+S saves, Ctrl+Shift+S asks where, on every platform.
+void TestEditorWindow::keysForSaveAndSaveAs()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString copy = dir.path() + u"/копия/тестирование.txt"_s;
+    QVERIFY(QDir().mkpath(dir.path() + u"/копия"_s));
+    window.savePaths = {copy};
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(window.suggested.size(), 1);
+    QCOMPARE(contents(copy), contents(u"тестирование.txt"_s));
+    QCOMPARE(window.path(), QFileInfo(copy).absoluteFilePath());
+    goToPage(window, 1);
+    typeInto(field(window, u"Текст вопроса"_s), u"!"_s);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!window.isWindowModified());
+    QVERIFY(contents(copy) != contents(u"тестирование.txt"_s));
+    QCOMPARE(window.suggested.size(), 1); // saved where it was, unasked
+}
+
+// Every control the keyboard reaches has a name of its own, and the note on
+// the right answer is told by one control, not by each of the four.
+void TestEditorWindow::controlsAreNamedOnce()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir, [](QStringList &l) { l[6] = u"3."_s; });
+    for (int page : {0, 1}) {
+        goToPage(window, page);
+        QStringList names;
+        for (QWidget *w : window.findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(&window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), w->metaObject()->className());
+            names << name;
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QVERIFY(names.contains(u"Страницы теста"_s));
+    }
+    int told = 0;
+    for (int k = 1; k <= 4; ++k)
+        told += rightOption(window, k)->accessibleDescription().contains(u"«3.»"_s);
+    QCOMPARE(told, 1);
+    QVERIFY(rightOption(window, 3)->accessibleDescription().contains(u"«3.»"_s)); // the one chosen
+}
+
+// Alt with a label's underlined letter takes the keyboard to its field.
+void TestEditorWindow::mnemonicsTakeTheKeyboardToTheirFields()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    goToPage(window, 2);
+    const auto alt = [&](char16_t letter) {
+        QTest::sendKeyEvent(QTest::Click, &window, Qt::Key(QChar(letter).toUpper().unicode()), QString(QChar(letter)),
+                            Qt::AltModifier);
+    };
+    alt(u'т');
+    QCOMPARE(focused(), field(window, u"Текст вопроса"_s));
+    QTest::keyClick(&window, Qt::Key_3, Qt::AltModifier);
+    QCOMPARE(focused(), field(window, u"Вариант 3"_s));
+    alt(u'с');
+    QCOMPARE(focused(), pages(window));
+}
+
+void TestEditorWindow::pageIsMarkedForANoteOnItsText_data()
+{
+    QTest::addColumn<int>("line");   // from 1
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("page");
+    QTest::newRow("a note on the title alone") << 1 << u"\"Тест\" по информатике"_s << 0;
+    QTest::newRow("a note on a question's text alone") << 14 << QString() << 3;
+}
+
+// A page whose one note is on its title or its question's text is marked too.
+void TestEditorWindow::pageIsMarkedForANoteOnItsText()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QFETCH(int, page);
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir, [&](QStringList &l) { l[line - 1] = text; });
+    for (int p = 0; p <= 10; ++p)
+        QCOMPARE(pages(window)->item(p)->text().contains(u"проверьте"_s), p == page);
+}
+
+// --edit with a file that is not there yet: an empty form that saves as that file, and says so.
+void TestEditorWindow::newFileNamedBeforeItIsThere()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    const QString path = dir.path() + u"/7а/тестирование.txt"_s;
+    QVERIFY(QDir().mkpath(dir.path() + u"/7а"_s));
+    window.startNewFile(path);
+    window.show();
+    QCOMPARE(window.path(), QFileInfo(path).absoluteFilePath());
+    QVERIFY(windowSays(window, u"ещё нет: это новый тест"_s));
+    QVERIFY(window.windowTitle().contains(u"тестирование.txt"_s));
+    type(window, u"Заголовок теста"_s, u"Новый"_s);
+    window.answers = {u"Сохранить так"_s};
+    QVERIFY(window.save());
+    QVERIFY(window.suggested.isEmpty()); // no dialog: the name was given
+    QCOMPARE(Examiner(TestSource(path)).Begin(), u"Новый"_s);
+}
+
+// The outcome of a save is a notification: seen in the window, and read out by
+// a screen reader wherever the keyboard is.
+void TestEditorWindow::savedIsSeenAndHeard()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir);
+    window.answers = {u"Заменить"_s};
+    QVERIFY(window.save());
+    QLabel *status = nullptr;
+    for (QLabel *l : window.findChildren<QLabel *>())
+        if (l->text().startsWith(u"Тест сохранён."_s) && l->isVisibleTo(&window))
+            status = l;
+    QVERIFY(status);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(status);
+    QCOMPARE(face->role(), QAccessible::Notification);
+    QCOMPARE(face->text(QAccessible::Name), status->text());
+}
+
+// An emoji is one character in what the window says of a save.
+void TestEditorWindow::statusKeepsCharactersWhole()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir);
+    goToPage(window, 1);
+    // One key event for the emoji, as a keyboard or an input method gives it.
+    QTest::sendKeyEvent(QTest::Click, field(window, u"Текст вопроса"_s), Qt::Key_unknown, u" 😀"_s, Qt::NoModifier);
+    QCOMPARE(window.test().questions[0].text, u"Вопрос 1 😀"_s);
+    window.answers = {u"Заменить"_s};
+    QVERIFY(window.save());
+    QVERIFY(windowSays(window, u"знака «😀»"_s));
+    for (QLabel *l : window.findChildren<QLabel *>())
+        QVERIFY(l->text().isValidUtf16());
+}
+
+// A file of 2 GB: the window is at work from the start, the reading behind
+// it; what is read of it is bounded and said to be no test.
+void TestEditorWindow::hugeFileOpensBehindAWindowAtWork()
+{
+    FixtureDir dir;
+    {
+        QFile huge(dir.path() + u"/тестирование.txt"_s);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(2) << 30)); // sparse where the file system allows
+    }
+    AnsweredEditor window;
+    window.show();
+    window.EditorWindow::open(dir.path() + u"/тестирование.txt"_s);
+    QVERIFY(window.isOpening()); // open() is back before the file is read: the window goes on
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isOpening(), 30000);
+    QVERIFY(windowSays(window, u"файл длиннее 4 МиБ"_s));
 }
 
 QTEST_MAIN(TestEditorWindow)

@@ -379,6 +379,40 @@ TEST(TestFile, TellsLineAndEndOfEachRead)
     EXPECT_TRUE(file.atEnd());
 }
 
+// A judgement reads a file once, as far as any test can reach; a slow reading
+// tells how far it has come and stops when told.
+TEST(FileBytes, ReadsAtMostWhatATestCanHoldAndStopsWhenTold)
+{
+    FixtureDir dir;
+    dir.write(QByteArray(FileBytes::longest + 5, 'x'));
+    const FileBytes read = FileBytes::read(u"тестирование.txt"_s);
+    EXPECT_EQ(read.bytes.size(), FileBytes::longest);
+    EXPECT_FALSE(read.whole);
+    dir.write("a\r\n");
+    EXPECT_TRUE(FileBytes::read(u"тестирование.txt"_s).whole);
+
+    dir.write(QByteArray(3 * TestFile::blockSize, 'x'));
+    std::vector<qint64> told;
+    EXPECT_THROW(FileBytes::read(u"тестирование.txt"_s,
+                                 [&](qint64 read, qint64 size) {
+                                     told.push_back(read);
+                                     EXPECT_EQ(size, 3 * TestFile::blockSize);
+                                     return read < TestFile::blockSize;
+                                 }),
+                 FileBytes::Stopped);
+    EXPECT_EQ(told, (std::vector<qint64>{0, TestFile::blockSize}));
+}
+
+// Bytes that stop short of the file's end are read as far as they go, and no
+// further: the end of what was read is no end of the file.
+TEST(TestFile, ReadsBytesThatStopShortOfTheFileNoFurther)
+{
+    TestFile file;
+    file.Open(TestSource(FileBytes{u"тестирование.txt"_s, "Title\r\nQuestion", false}));
+    EXPECT_EQ(file.ReadField(), u"Title"_s);
+    EXPECT_EQ(failureOf([&] { file.ReadLine(); }).kind(), Failure::Kind::NotReadWhole);
+}
+
 TEST(TestFile, OpensAnotherNameWhenTold)
 {
     FixtureDir dir;
