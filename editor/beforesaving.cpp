@@ -2,15 +2,19 @@
 
 #include "alignment.h"
 
+#include <map>
+
 namespace Editor {
 
 std::vector<Warning> warningsBeforeSaving(const Test &test, const Written &written, int extraQuestions)
 {
-    std::vector<Warning> warnings;
+    // By field, in reading order; those of one field in the order they are found.
+    std::multimap<Item, Warning> byField;
+    const auto add = [&](Warning warning) { byField.emplace(*warning.at, std::move(warning)); };
     for (const Change &change : written.changes)
-        warnings.push_back({Warning::Changed{change}, change.item});
+        add({Warning::Changed{change}, change.item});
     if (Checker::isBlank(test.title))
-        warnings.push_back({Warning::BlankTitle{}, Item::title()});
+        add({Warning::BlankTitle{}, Item::title()});
     Warning::BlankQuestions blank;
     Warning::NoKeys keyless;
     for (int q = 1; q <= TestLayout::questionCount; ++q) {
@@ -21,7 +25,7 @@ std::vector<Warning> warningsBeforeSaving(const Test &test, const Written &writt
             const QString text = question.options[size_t(first - 1)].trimmed();
             for (int second = first + 1; second <= TestLayout::optionCount && !Checker::isBlank(text); ++second) {
                 if (question.options[size_t(second - 1)].trimmed() == text) {
-                    warnings.push_back({Warning::SameOptions{q, first, second, text}, Item::option(q, second)});
+                    add({Warning::SameOptions{q, first, second, text}, Item::option(q, second)});
                     break;
                 }
             }
@@ -29,14 +33,15 @@ std::vector<Warning> warningsBeforeSaving(const Test &test, const Written &writt
         if (question.key == 0)
             keyless.questions.push_back(q);
         else if (Checker::isBlank(question.options[size_t(question.key - 1)]))
-            warnings.push_back({Warning::RightOptionBlank{q, question.key}, Item::option(q, question.key)});
+            add({Warning::RightOptionBlank{q, question.key}, Item::option(q, question.key)});
     }
     if (!blank.questions.empty())
-        warnings.push_back({blank, Item::text(blank.questions.front())});
+        add({blank, Item::text(blank.questions.front())});
     if (!keyless.questions.empty())
-        warnings.push_back({keyless, Item::key(keyless.questions.front())});
-    std::stable_sort(warnings.begin(), warnings.end(),
-                     [](const Warning &a, const Warning &b) { return a.at < b.at; });
+        add({keyless, Item::key(keyless.questions.front())});
+    std::vector<Warning> warnings;
+    for (auto &[item, warning] : byField)
+        warnings.push_back(std::move(warning));
     if (extraQuestions > 0)
         warnings.push_back({Warning::ExtraQuestions{extraQuestions}, std::nullopt});
     return warnings;

@@ -39,6 +39,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -46,7 +47,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 using namespace TestLayout;
 
@@ -281,15 +281,15 @@ struct EditorWindow::Opening
     };
 
     std::shared_ptr<State> state = std::make_shared<State>();
-    std::thread thread;
+    std::unique_ptr<QThread> thread;
     QTimer *poll = nullptr;
     bool hadFocus = false; // the form had the keyboard, which it gets back once the file is in
 
     ~Opening()
     {
         state->stop = true;
-        if (thread.joinable())
-            thread.join();
+        if (thread)
+            thread->wait();
         // Gone once control is back in the event loop: it may be its own timeout that ends the opening.
         if (poll) {
             poll->stop();
@@ -566,7 +566,7 @@ void EditorWindow::open(const QString &path)
         m_opening.reset(); // one file at a time: the last asked for
         m_opening = std::make_unique<Opening>();
         const std::shared_ptr<Opening::State> state = m_opening->state;
-        m_opening->thread = std::thread([state, path] {
+        m_opening->thread.reset(QThread::create([state, path] {
             try {
                 FileBytes file = FileBytes::read(path, [&state](qint64 read, qint64 size) {
                     state->read = read;
@@ -585,7 +585,10 @@ void EditorWindow::open(const QString &path)
                 state->failure = std::current_exception();
             }
             state->done = true;
-        });
+        }));
+        // The checker's matching of lines and Qt's regular expressions want more than a thread's default.
+        m_opening->thread->setStackSize(8 * 1024 * 1024);
+        m_opening->thread->start();
         // The form waits for the file, and the keyboard for the form.
         QWidget *focus = QApplication::focusWidget();
         m_opening->hadFocus = !focus || focus == this || m_body->isAncestorOf(focus);
@@ -619,7 +622,7 @@ bool EditorWindow::isOpening() const
 void EditorWindow::openingDone()
 {
     const std::unique_ptr<Opening> done = std::move(m_opening);
-    done->thread.join();
+    done->thread->wait();
     m_openingRow->hide();
     m_body->setEnabled(true);
     Opening::State &state = *done->state;

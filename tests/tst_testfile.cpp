@@ -1,3 +1,4 @@
+#include "codepages.h"
 #include "failure.h"
 #include "nearmisses.h"
 #include "testfile.h"
@@ -631,6 +632,36 @@ TEST(Windows1251, MatchesTheSystemsTableForEveryByte)
         const QString expected = referenceWindows1251(byte);
         ASSERT_EQ(expected.size(), 1) << "byte " << b;
         EXPECT_EQ(decodeWindows1251(QByteArrayView(&byte, 1))[0].unicode(), expected[0].unicode()) << "byte " << b;
+    }
+}
+
+// The other Cyrillic code pages against ICU, or on Windows the system's own.
+TEST(CodePages, MatchTheSystemsTablesForEveryByte)
+{
+    struct Page
+    {
+        CodePage page;
+        const char *icu;
+        unsigned windows;
+    };
+    for (const Page &p : {Page{CodePage::Koi8R, "KOI8-R", 20866}, Page{CodePage::Cp866, "IBM866", 866},
+                          Page{CodePage::Iso8859_5, "ISO-8859-5", 28595},
+                          Page{CodePage::MacCyrillic, "x-mac-cyrillic", 10007}}) {
+        for (int b = 0x80; b < 256; ++b) {
+            const char byte = char(b);
+#ifdef Q_OS_WIN
+            wchar_t wide[2];
+            const int size = MultiByteToWideChar(p.windows, 0, &byte, 1, wide, 2);
+            const QString expected = QString::fromWCharArray(wide, size);
+#else
+            QStringDecoder icu(p.icu);
+            ASSERT_TRUE(icu.isValid()) << p.icu;
+            const QString expected = icu.decode(QByteArrayView(&byte, 1));
+#endif
+            ASSERT_EQ(expected.size(), 1) << p.icu << " byte " << b;
+            EXPECT_EQ(decodeCodePage(p.page, QByteArrayView(&byte, 1))[0].unicode(), expected[0].unicode())
+                << p.icu << " byte " << b;
+        }
     }
 }
 
