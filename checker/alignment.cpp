@@ -22,16 +22,21 @@ constexpr qsizetype maxLines = 10'000;
 } // namespace
 
 // Decoded as the quiz decodes the file, by the same decoder, a block at a time.
-EditorText editorText(const FileBytes &file)
+EditorText editorText(const FileBytes &file, std::optional<CodePage> page)
 {
     EditorText result;
     result.whole = file.whole;
-    QByteArray block = file.bytes.left(TestFile::blockSize); // the first block decides the encoding, as for the quiz
-    TextDecoder decoder(block);
-    const bool all = file.bytes.size() <= TestFile::blockSize;
-    QString text = decoder.decode(block, all && file.whole);
-    if (!all)
-        text += decoder.decode(QByteArrayView(file.bytes).sliced(TestFile::blockSize), file.whole);
+    QString text;
+    if (page) {
+        text = decodeCodePage(*page, file.bytes);
+    } else {
+        QByteArray block = file.bytes.left(TestFile::blockSize); // the first block decides the encoding, as for the quiz
+        TextDecoder decoder(block);
+        const bool all = file.bytes.size() <= TestFile::blockSize;
+        text = decoder.decode(block, all && file.whole);
+        if (!all)
+            text += decoder.decode(QByteArrayView(file.bytes).sliced(TestFile::blockSize), file.whole);
+    }
 
     std::vector<Line> &lines = result.lines;
     qsizetype start = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codepages.h"
 #include "testlayout.h"
 #include "testsource.h"
 
@@ -31,7 +32,8 @@ struct EditorText
     std::vector<Line> lines;
     bool whole = true;
 };
-EditorText editorText(const FileBytes &file);
+// Read as the quiz reads them, or in the code page given, which it was written in.
+EditorText editorText(const FileBytes &file, std::optional<CodePage> page = std::nullopt);
 
 // A character a teacher cannot see in an editor.
 bool isInvisible(QChar c);

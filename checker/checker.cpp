@@ -512,7 +512,25 @@ Report check(const FileBytes &bytes)
     report.otherName = otherName(bytes.name);
     readAll(file, report);
 
+    // What the file is comes first: a document or a text in another code page
+    // makes nonsense of every line, and no advice on its lines could mend it.
     const std::vector<Line> lines = editorText(bytes).lines;
+    const qint64 lastLine = qint64(std::max<size_t>(lines.size(), 1));
+    const std::optional<Checker::OtherCodePage> other =
+        report.encoding == TextDecoder::Encoding::Windows1251 ? otherCodePage(bytes.bytes) : std::nullopt;
+    if (const Format format = formatOf(bytes.bytes); format != Format::Text) {
+        report.findings.push_back({Finding::NotText{format}, 1});
+    } else if (other) {
+        Edit reencode{Edit::Action::Reencode, 1, {}};
+        reencode.codePage = other->page;
+        report.findings.push_back({Finding::OtherCodePage{other->page, other->read, other->meant}, 1, {reencode}});
+    }
+    if (!report.findings.empty()) {
+        if (!report.readWhole)
+            report.findings.push_back({Finding::TooLong{}, lastLine});
+        return report;
+    }
+
     std::vector<Cause> causes;
     std::vector<Finding> notes;
     std::optional<Alignment> layout;
@@ -533,7 +551,7 @@ Report check(const FileBytes &bytes)
         }
     }
     if (!report.readWhole)
-        causes.push_back({{Finding::TooLong{}, qint64(std::max<size_t>(lines.size(), 1))}});
+        causes.push_back({{Finding::TooLong{}, lastLine}});
     std::stable_sort(causes.begin(), causes.end(),
                      [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
     bool told = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codepages.h"
+#include "filekind.h"
 #include "item.h"
 #include "nearmisses.h"
 #include "testfile.h"
@@ -45,10 +47,12 @@ struct Edit
         Remove,   // line goes
         Insert,   // text becomes a new line before line
         LineEnds, // every line end becomes the one the quiz needs, as a Windows editor saves it
+        Reencode, // the file read in codePage, which it was written in, before any other edit
     };
     Action action;
     qint64 line;
     QString text;
+    CodePage codePage = CodePage::Koi8R;
 };
 
 // How a cause moves what the quiz reads after it: told once, at the first cause that does.
@@ -69,6 +73,24 @@ enum class Weight { Cause, Note };
 // here, its sentence in wording.cpp and its row in the wording's test.
 struct Finding
 {
+    // No text file at all but a document, a spreadsheet, an archive, a picture: the quiz reads nonsense.
+    struct NotText
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = true;
+        Format format;
+        Item about() const { return Item::title(); }
+    };
+    // Text in another Cyrillic code page: the quiz shows every Russian letter as another.
+    struct OtherCodePage
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = true;
+        CodePage page;
+        QStringList read;  // a few words, as the quiz reads them
+        QStringList meant; // and as they were written
+        Item about() const { return Item::title(); }
+    };
     // Every line ended by a lone LF: the quiz takes the file for one line.
     struct LineEnds
     {
@@ -293,7 +315,7 @@ struct Finding
         Item about() const { return Item::title(); }
     };
 
-    using Kind = std::variant<LineEnds, SomeLineEnds, Headings, BlankLine, LineBeforeTitle, ExtraLines, JoinedByTab,
+    using Kind = std::variant<NotText, OtherCodePage, LineEnds, SomeLineEnds, Headings, BlankLine, LineBeforeTitle, ExtraLines, JoinedByTab,
                               MissingLine, MissingTitle, MissingKey, MissingKeys, CommaEnded, BadKey, RightOptionBlank,
                               EmptyFile, TooLong, EndsEarly, OutOfStep, NotFullyVisible, TitleCut, BlankTitle,
                               BlankText, CommaInLastKey, TextAfterEnd>;

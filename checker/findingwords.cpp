@@ -61,6 +61,106 @@ QString digitName(QChar c)
     return QStringLiteral("цифра другого письма (знак U+%1)").arg(QString::number(u, 16).toUpper().rightJustified(4, u'0'));
 }
 
+// How Word and LibreOffice save a document as the text the quiz reads.
+const QString saveAsText = QStringLiteral(
+    "в Word — «Файл → Сохранить как», тип файла «Обычный текст (*.txt)», в окне «Преобразование файла» — "
+    "кодировка «Юникод (UTF-8)»; в LibreOffice Writer — «Файл → Сохранить как», тип файла «Текст — выбор "
+    "кодировки (.txt)», кодировка «Юникод (UTF-8)»");
+
+QString sentence(const Finding::NotText &f, const Finding &, const Report &)
+{
+    switch (f.format) {
+    case Format::Text:
+        break;
+    case Format::WordDocument:
+        return QStringLiteral("это документ Word (.docx), а не текстовый файл: программа прочтёт из него только "
+                              "бессмыслицу. Откройте его и сохраните как простой текст под именем тестирование.txt: "
+                              "%1.").arg(saveAsText);
+    case Format::OpenDocumentText:
+        return QStringLiteral("это документ LibreOffice или OpenOffice (.odt), а не текстовый файл: программа прочтёт "
+                              "из него только бессмыслицу. Откройте его и сохраните как простой текст под именем "
+                              "тестирование.txt: %1.").arg(saveAsText);
+    case Format::OldWordDocument:
+        return QStringLiteral("это документ Word старого формата (.doc), а не текстовый файл: программа прочтёт из "
+                              "него только бессмыслицу. Откройте его и сохраните как простой текст под именем "
+                              "тестирование.txt: %1.").arg(saveAsText);
+    case Format::ExcelWorkbook:
+    case Format::OldExcelWorkbook:
+    case Format::OpenDocumentSheet:
+        return QStringLiteral("это таблица (Excel или LibreOffice Calc), а не текстовый файл: программа прочтёт из "
+                              "неё только бессмыслицу. Сохраните таблицу как текст под именем тестирование.txt: в "
+                              "Excel — «Файл → Сохранить как», тип «Текст Юникод (*.txt)»; в LibreOffice Calc — "
+                              "«Файл → Сохранить как», тип «Текст CSV (.csv)», кодировка «Юникод (UTF-8)», "
+                              "разделитель полей — табуляция. Затем проверьте получившийся файл ещё раз.");
+    case Format::OtherOfficeZip:
+        return QStringLiteral("это документ офисной программы (презентация или другой), а не текстовый файл: "
+                              "программа прочтёт из него только бессмыслицу. Тест нужен простым текстом: "
+                              "%1.").arg(saveAsText);
+    case Format::Zip:
+        return QStringLiteral("это архив ZIP, а не текстовый файл: программа прочтёт из него только бессмыслицу. "
+                              "Распакуйте архив и возьмите из него сам файл теста.");
+    case Format::OldOffice:
+        return QStringLiteral("это документ офисной программы старого формата, а не текстовый файл: программа "
+                              "прочтёт из него только бессмыслицу. Откройте его и сохраните как простой текст под "
+                              "именем тестирование.txt: %1.").arg(saveAsText);
+    case Format::Rtf:
+        return QStringLiteral("это файл RTF (так сохраняет WordPad, и Word — с типом «Текст в формате RTF»), а не "
+                              "простой текст: программа покажет ученику служебные слова RTF вместо вопросов. "
+                              "Сохраните его как простой текст под именем тестирование.txt: в WordPad — «Файл → "
+                              "Сохранить как → Обычный текстовый документ»; %1.").arg(saveAsText);
+    case Format::Pdf:
+        return QStringLiteral("это файл PDF, а не текстовый файл: программа прочтёт из него только бессмыслицу. "
+                              "Откройте документ, из которого он сделан, и сохраните его как простой текст под "
+                              "именем тестирование.txt: %1.").arg(saveAsText);
+    case Format::WebPage:
+        return QStringLiteral("это веб-страница (HTML), а не простой текст: программа покажет ученику её разметку "
+                              "вместо вопросов. Сохраните документ как простой текст под именем тестирование.txt: "
+                              "%1.").arg(saveAsText);
+    case Format::Xml:
+        return QStringLiteral("это файл XML, а не простой текст: программа покажет ученику его разметку вместо "
+                              "вопросов. Сохраните тест как простой текст под именем тестирование.txt: %1.")
+            .arg(saveAsText);
+    case Format::Image:
+        return QStringLiteral("это картинка, а не текстовый файл: текст на картинке программа прочесть не может. "
+                              "Наберите тест текстом — проще всего в «Редакторе теста».");
+    case Format::Binary:
+        return QStringLiteral("в файле есть нулевые байты: это не текстовый файл, или текст в кодировке, которую "
+                              "программа не читает. Сохраните тест как простой текст под именем тестирование.txt: "
+                              "%1.").arg(saveAsText);
+    }
+    Q_UNREACHABLE();
+}
+
+QString codePageName(CodePage page)
+{
+    switch (page) {
+    case CodePage::Koi8R:
+        return QStringLiteral("KOI8-R");
+    case CodePage::Cp866:
+        return QStringLiteral("DOS (CP866)");
+    case CodePage::Iso8859_5:
+        return QStringLiteral("ISO 8859-5");
+    case CodePage::MacCyrillic:
+        return QStringLiteral("Mac Cyrillic");
+    }
+    Q_UNREACHABLE();
+}
+
+QString sentence(const Finding::OtherCodePage &f, const Finding &, const Report &)
+{
+    // Mac Cyrillic has Windows-1251's small letters but for «я»: only its capitals come out garbled.
+    if (f.page == CodePage::MacCyrillic)
+        return QStringLiteral("файл записан в кодировке %1, а программа читает такой файл как Windows-1251: заглавные "
+                              "русские буквы и букву «я» ученик увидит другими — «%2» вместо «%3». Так бывает, если при "
+                              "сохранении в Word или LibreOffice выбрать не ту кодировку. Сохраните файл заново, с "
+                              "кодировкой «Юникод (UTF-8)»: %4.")
+            .arg(codePageName(f.page), f.read.join(u' '), f.meant.join(u' '), saveAsText);
+    return QStringLiteral("файл записан в кодировке %1, а программа читает такой файл как Windows-1251: все русские "
+                          "буквы ученик увидит другими — «%2» вместо «%3». Так бывает, если при сохранении в Word или "
+                          "LibreOffice выбрать не ту кодировку. Сохраните файл заново, с кодировкой «Юникод (UTF-8)»: "
+                          "%4.").arg(codePageName(f.page), f.read.join(u' '), f.meant.join(u' '), saveAsText);
+}
+
 QString sentence(const Finding::LineEnds &, const Finding &, const Report &report)
 {
     if (!report.stop)

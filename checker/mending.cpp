@@ -16,6 +16,15 @@ std::vector<Edit> mends(const Report &report)
     return edits;
 }
 
+std::optional<CodePage> reencoding(const std::vector<Edit> &edits)
+{
+    for (const Edit &edit : edits) {
+        if (edit.action == Edit::Action::Reencode)
+            return edit.codePage;
+    }
+    return std::nullopt;
+}
+
 // Every line is ended by CR LF, so an edit of the line ends asks nothing more.
 QByteArray mendedText(const std::vector<Line> &lines, const std::vector<Edit> &edits)
 {
@@ -39,6 +48,7 @@ QByteArray mendedText(const std::vector<Line> &lines, const std::vector<Edit> &e
             plan.before << edit.text;
             break;
         case Edit::Action::LineEnds:
+        case Edit::Action::Reencode:
             break;
         }
     }
@@ -67,7 +77,7 @@ MendResult writeMendedCopy(const FileBytes &file, const Report &report, const QS
     const std::vector<Edit> edits = mends(report);
     if (edits.empty())
         return MendResult::NothingToMend;
-    const EditorText text = editorText(file);
+    const EditorText text = editorText(file, reencoding(edits));
     if (!text.whole)
         return MendResult::TooLong;
     Saving::replace(copy, mendedText(text.lines, edits));

@@ -15,6 +15,8 @@ namespace Checker {
 
 // The edits of the report's findings that come with a mend.
 std::vector<Edit> mends(const Report &report);
+// The code page the file is to be read in first, when an edit says so.
+std::optional<CodePage> reencoding(const std::vector<Edit> &edits);
 
 // The lines with the edits made, in the file's format. Each edit names a line
 // as it was before any edit, so the order of the edits matters only among

@@ -628,8 +628,14 @@ void EditorWindow::openingDone()
     Opening::State &state = *done->state;
     if (state.failure)
         showFailure(state.failure);
-    else if (!state.stopped)
-        load(*state.file, std::move(*state.opened));
+    else if (!state.stopped) {
+        const Checker::Report &report = state.opened->report;
+        // A document or a picture is no test to fill the form with, nor to write over.
+        if (!report.findings.empty() && report.findings.front().is<Checker::Finding::NotText>())
+            m_message->announce(Editor::notATestMessage(state.file->name, Checker::sentences(report)));
+        else
+            load(*state.file, std::move(*state.opened));
+    }
     if (done->hadFocus)
         (m_page == 0 ? static_cast<QWidget *>(m_title) : m_fields[Text])->setFocus(Qt::OtherFocusReason);
     emit opened();

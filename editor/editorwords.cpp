@@ -224,6 +224,14 @@ QString openedNotes(const QStringList &fileWide)
         .arg(fileWide.join(u' '));
 }
 
+QString notATestMessage(const QString &path, const QStringList &sentences)
+{
+    QString said = sentences.value(0);
+    for (qsizetype i = 1; i < sentences.size(); ++i)
+        said += u' ' + sentences[i].front().toUpper() + sentences[i].mid(1);
+    return QStringLiteral("Файл «%1» не открыт: %2").arg(QDir::toNativeSeparators(path), said);
+}
+
 QString newFileMessage(const QString &path)
 {
     return QStringLiteral("Файла «%1» ещё нет: это новый тест, и «Сохранить» запишет его в этот файл.")

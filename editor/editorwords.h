@@ -60,6 +60,8 @@ QString savedMessage(const QString &path, const QString &backup);
 QString saveFailedMessage(const QString &failure, bool replacing);
 QString noBackupQuestion(const QString &failure);
 QString openedNotes(const QStringList &fileWide);
+// A file left unopened, being no text (a document, a picture), by the checker's sentences on it.
+QString notATestMessage(const QString &path, const QStringList &sentences);
 // A new test for a file that is not there yet.
 QString newFileMessage(const QString &path);
 

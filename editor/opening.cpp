@@ -35,7 +35,7 @@ Checker::Report meantReading(const FileBytes &file, const Checker::Report &repor
         const std::vector<Checker::Edit> edits = meantEdits(reading);
         if (edits.empty())
             break;
-        const Checker::EditorText text = Checker::editorText(current);
+        const Checker::EditorText text = Checker::editorText(current, Checker::reencoding(edits));
         if (!text.whole)
             break;
         current.bytes = Checker::mendedText(text.lines, edits);

@@ -325,6 +325,75 @@ TEST(Checker, PrintsTheVerdictThenTheCausesThenTheListing)
     EXPECT_LT(second, listing) << text.toStdString();
 }
 
+// ---- Files that are no plain text, or plain text in another code page, as office programs save them
+
+struct OfficeFile
+{
+    const char *name;
+    const char *file;               // in tests/files
+    F::Kind kind;                   // what the file is said to be
+    bool mendable;                  // the copy is the example itself
+};
+
+void PrintTo(const OfficeFile &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OfficeFiles : public testing::TestWithParam<OfficeFile>
+{
+};
+
+// Named for what they are, with that one cause and never ready; a text in
+// another code page is mended into the example itself.
+TEST_P(OfficeFiles, AreNamedForWhatTheyAre)
+{
+    const OfficeFile &c = GetParam();
+    QFile source(QStringLiteral(TESTIROVANIE_OFFICE_FILES "/") + QString::fromUtf8(c.file));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << c.file;
+    const QByteArray bytes = source.readAll();
+    const Checker::Report report = checked(bytes);
+    const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
+    EXPECT_EQ(report.exitStatus(), 1) << shown;
+    ASSERT_EQ(report.findings.size(), 1u) << shown;
+    const F::Kind &said = report.findings[0].kind;
+    ASSERT_EQ(said.index(), c.kind.index()) << shown;
+    if (const auto *format = std::get_if<F::NotText>(&c.kind)) {
+        EXPECT_EQ(std::get<F::NotText>(said).format, format->format) << shown;
+    }
+    if (const auto *page = std::get_if<F::OtherCodePage>(&c.kind)) {
+        const auto &other = std::get<F::OtherCodePage>(said);
+        EXPECT_EQ(other.page, page->page) << shown;
+        if (!page->read.isEmpty()) {
+            EXPECT_EQ(other.read, page->read) << shown;
+            EXPECT_EQ(other.meant, page->meant) << shown;
+        }
+    }
+    EXPECT_EQ(report.findings[0].line, 1) << shown;
+    EXPECT_EQ(report.findings[0].edits.empty(), !c.mendable) << shown;
+    if (!c.mendable)
+        return;
+    const Checker::Report after = checked(mendedCopy(bytes));
+    EXPECT_TRUE(after.findings.empty()) << Checker::format(u"исправленный"_s, after).toStdString();
+    EXPECT_EQ(values(after), values(Checker::check(FileBytes::read(QStringLiteral(TESTIROVANIE_EXAMPLE)))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, OfficeFiles, testing::Values(
+    OfficeFile{"Docx", "word.docx", F::NotText{Checker::Format::WordDocument}, false},
+    OfficeFile{"Doc", "word97.doc", F::NotText{Checker::Format::OldWordDocument}, false},
+    OfficeFile{"Odt", "writer.odt", F::NotText{Checker::Format::OpenDocumentText}, false},
+    OfficeFile{"Rtf", "wordpad.rtf", F::NotText{Checker::Format::Rtf}, false},
+    OfficeFile{"Html", "web.html", F::NotText{Checker::Format::WebPage}, false},
+    OfficeFile{"Pdf", "print.pdf", F::NotText{Checker::Format::Pdf}, false},
+    OfficeFile{"Xlsx", "excel.xlsx", F::NotText{Checker::Format::ExcelWorkbook}, false},
+    OfficeFile{"Xls", "excel97.xls", F::NotText{Checker::Format::OldExcelWorkbook}, false},
+    OfficeFile{"Ods", "calc.ods", F::NotText{Checker::Format::OpenDocumentSheet}, false},
+    OfficeFile{"Koi8R", "koi8-r.txt", F::OtherCodePage{CodePage::Koi8R, {u"фЕУФ"_s, u"РП"_s, u"ЙОЖПТНБФЙЛЕ"_s}, {u"Тест"_s, u"по"_s, u"информатике"_s}}, true},
+    OfficeFile{"Cp866", "cp866.txt", F::OtherCodePage{CodePage::Cp866, {}, {}}, true},
+    OfficeFile{"Iso8859_5", "iso-8859-5.txt", F::OtherCodePage{CodePage::Iso8859_5, {}, {}}, true},
+    OfficeFile{"MacCyrillic", "mac-cyrillic.txt", F::OtherCodePage{CodePage::MacCyrillic, {}, {}}, true}
+), CaseName());
+
 // Each edit names a line as it was before any edit; lines inserted before the
 // same line keep their order; every line comes out ended by CR LF, in UTF-8 with a mark.
 TEST(Mending, MakesEachEditAtTheLineItNames)
@@ -612,6 +681,16 @@ std::vector<SaidCase> saidCases()
         {"BlankOption", {F::BlankText{.item = Item::option(1, 2)}, 4}},
         {"CommaInLastKey", {F::CommaInLastKey{.value = u"3"_s, .mended = u"3"_s}, 61}},
         {"TextAfterEnd", {F::TextAfterEnd{}, 62}},
+        {"NotTextWord", {F::NotText{.format = Checker::Format::WordDocument}, 1}},
+        {"NotTextSheet", {F::NotText{.format = Checker::Format::ExcelWorkbook}, 1}},
+        {"NotTextRtf", {F::NotText{.format = Checker::Format::Rtf}, 1}},
+        {"NotTextZip", {F::NotText{.format = Checker::Format::Zip}, 1}},
+        {"NotTextImage", {F::NotText{.format = Checker::Format::Image}, 1}},
+        {"NotTextBinary", {F::NotText{.format = Checker::Format::Binary}, 1}},
+        {"OtherCodePageKoi8", {F::OtherCodePage{.page = CodePage::Koi8R, .read = {u"рТЙТПДБ"_s, u"тПУУЙЙ"_s},
+                                                .meant = {u"Природа"_s, u"России"_s}}, 1}},
+        {"OtherCodePageMac", {F::OtherCodePage{.page = CodePage::MacCyrillic, .read = {u"Ђрирода"_s},
+                                               .meant = {u"Природа"_s}}, 1}},
     };
 }
 

@@ -89,6 +89,8 @@ private slots:
     void droppedFileIsChecked();
     void editorIsAskedForTheOpenFile();
     void cutTextsAreNoted();
+    void officeFilesAreNamed_data();
+    void officeFilesAreNamed();
     void everyFailureIsSaidAsTheQuizSaysIt_data();
     void everyFailureIsSaidAsTheQuizSaysIt();
 };
@@ -300,6 +302,38 @@ void TestCheckWindow::everyFailureIsSaidAsTheQuizSaysIt()
     FailingCheckWindow dropped(failure);
     drop(dropped, dir.path() + u"/тестирование.txt"_s);
     QCOMPARE(textOf(dropped, u"causes"_s), said);
+}
+
+void TestCheckWindow::officeFilesAreNamed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("mendable");
+    QTest::newRow("docx") << u"word.docx"_s << u"это документ Word (.docx), а не текстовый файл"_s << false;
+    QTest::newRow("rtf") << u"wordpad.rtf"_s << u"это файл RTF"_s << false;
+    QTest::newRow("KOI8-R") << u"koi8-r.txt"_s << u"файл записан в кодировке KOI8-R"_s << true;
+}
+
+// A document is named for what it is, with nothing to mend; a text in another
+// code page is mended into a copy that is ready.
+void TestCheckWindow::officeFilesAreNamed()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, said);
+    QFETCH(bool, mendable);
+    QFile source(QStringLiteral(TESTIROVANIE_OFFICE_FILES "/") + file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    FixtureDir dir(source.readAll());
+    CheckWindow window;
+    window.open(u"тестирование.txt"_s);
+    QCOMPARE(textOf(window, u"verdict"_s), u"В тесте есть ошибки"_s);
+    QVERIFY2(textOf(window, u"causes"_s).contains(said), qPrintable(textOf(window, u"causes"_s)));
+    auto *mend = window.findChild<QPushButton *>(u"mend"_s);
+    QCOMPARE(mend->isHidden(), !mendable);
+    if (!mendable)
+        return;
+    QTest::mouseClick(mend, Qt::LeftButton);
+    QCOMPARE(textOf(window, u"verdict"_s), u"Тест готов к уроку"_s);
 }
 
 QTEST_MAIN(TestCheckWindow)

@@ -63,6 +63,7 @@ private slots:
     void savedIsSeenAndHeard();
     void statusKeepsCharactersWhole();
     void hugeFileOpensBehindAWindowAtWork();
+    void documentIsNotOpenedAsATest();
 };
 
 // A whole test typed key by key, saved under another name first refused, then
@@ -726,7 +727,25 @@ void TestEditorWindow::hugeFileOpensBehindAWindowAtWork()
     window.EditorWindow::open(dir.path() + u"/тестирование.txt"_s);
     QVERIFY(window.isOpening()); // open() is back before the file is read: the window goes on
     QTRY_VERIFY_WITH_TIMEOUT(!window.isOpening(), 30000);
-    QVERIFY(windowSays(window, u"файл длиннее 4 МиБ"_s));
+    QVERIFY(windowSays(window, u"Файл длиннее 4 МиБ"_s));
+    QVERIFY(windowSays(window, u"не открыт: в файле есть нулевые байты"_s));
+}
+
+// A Word document under the test's name is said to be one, and neither fills
+// the form nor is written over: the test open before stays as it was.
+void TestEditorWindow::documentIsNotOpenedAsATest()
+{
+    FixtureDir dir;
+    AnsweredEditor window;
+    openWhole(window, dir);
+    const Editor::Test before = window.test();
+    QFile document(QStringLiteral(TESTIROVANIE_OFFICE_FILES "/word.docx"));
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    dir.write(document.readAll(), u"документ.txt"_s);
+    window.open(dir.path() + u"/документ.txt"_s);
+    QVERIFY(windowSays(window, u"документ.txt» не открыт: это документ Word (.docx)"_s));
+    QCOMPARE(window.test(), before);
+    QVERIFY(window.windowTitle().contains(u"тестирование.txt"_s));
 }
 
 QTEST_MAIN(TestEditorWindow)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -636,6 +637,9 @@ TEST(Windows1251, MatchesTheSystemsTableForEveryByte)
 }
 
 // The other Cyrillic code pages against ICU, or on Windows the system's own.
+// Windows's code page 10007 is the Mac Cyrillic of before Mac OS 9: three bytes
+// that later became Ґ, ґ and € were ¢, ∂ and ¤ there; ours is the later table,
+// as ICU's and Apple's own are.
 TEST(CodePages, MatchTheSystemsTablesForEveryByte)
 {
     struct Page
@@ -652,7 +656,13 @@ TEST(CodePages, MatchTheSystemsTablesForEveryByte)
 #ifdef Q_OS_WIN
             wchar_t wide[2];
             const int size = MultiByteToWideChar(p.windows, 0, &byte, 1, wide, 2);
-            const QString expected = QString::fromWCharArray(wide, size);
+            QString expected = QString::fromWCharArray(wide, size);
+            const std::map<int, std::pair<char16_t, char16_t>> olderMac = {
+                {0xA2, {0x00A2, 0x0490}}, {0xB6, {0x2202, 0x0491}}, {0xFF, {0x00A4, 0x20AC}}};
+            if (p.page == CodePage::MacCyrillic && olderMac.count(b)) {
+                ASSERT_EQ(expected, QString(QChar(olderMac.at(b).first))) << "byte " << b;
+                expected = QString(QChar(olderMac.at(b).second));
+            }
 #else
             QStringDecoder icu(p.icu);
             ASSERT_TRUE(icu.isValid()) << p.icu;
