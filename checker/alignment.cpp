@@ -155,7 +155,9 @@ Shape shapeOf(const QString &text)
 
 namespace {
 
-int matchCost(int slot, Shape shape)
+// In a file whose questions are headed («Вопрос 1» before each), a heading is
+// no question's text but one more heading.
+int matchCost(int slot, Shape shape, bool headed)
 {
     if (Item::at(slot).isKey()) {
         switch (shape) {
@@ -173,8 +175,9 @@ int matchCost(int slot, Shape shape)
     }
     switch (shape) {
     case Shape::Text:
-    case Shape::Heading: // a question may well be «Вопрос 1»
         return 0;
+    case Shape::Heading: // a question may well be «Вопрос 1»
+        return headed ? 50 : 0;
     case Shape::Key:
     case Shape::KeyLike:
     case Shape::Number:
@@ -207,7 +210,7 @@ constexpr int endedCost = 5; // per item missing after the file's last line
 
 
 // The lines matched to the items of a test; keyless, to a test that has no key lines at all.
-Alignment alignTo(const std::vector<Shape> &shapes, bool keyless)
+Alignment alignTo(const std::vector<Shape> &shapes, bool keyless, bool headed)
 {
     std::vector<int> wanted; // the items looked for, in order
     for (int item = 0; item < itemCount; ++item) {
@@ -233,7 +236,7 @@ Alignment alignTo(const std::vector<Shape> &shapes, bool keyless)
             if (here >= infinity)
                 continue;
             if (s < n && r < m)
-                relax(s + 1, r + 1, here + matchCost(wanted[s], shapes[r]), Match);
+                relax(s + 1, r + 1, here + matchCost(wanted[s], shapes[r], headed), Match);
             if (r < m)
                 relax(s, r + 1, here + (s == n ? 0 : extraCost(shapes[r])), Extra);
             if (s < n)
@@ -297,13 +300,18 @@ Alignment align(const std::vector<Line> &lines)
     std::vector<Shape> shapes;
     for (const Line &line : lines)
         shapes.push_back(shapeOf(line.text));
-    const Alignment withKeys = alignTo(shapes, false);
+    Alignment withKeys = alignTo(shapes, false, false);
     if (withKeys.cost == 0)
         return withKeys;
+    const auto headings = std::count_if(withKeys.extra.begin(), withKeys.extra.end(), [&](const auto &extra) {
+        return shapes[size_t(extra.first)] == Shape::Heading;
+    });
+    if (headings >= 2)
+        withKeys = alignTo(shapes, false, true);
     const auto marked = std::count_if(lines.begin(), lines.end(), [](const Line &l) { return isMarked(l.text); });
     if (marked * 2 < questionCount)
         return withKeys;
-    const Alignment keyless = alignTo(shapes, true);
+    const Alignment keyless = alignTo(shapes, true, false);
     return keyless.ended == 0 && keyless.cost + keylessCost < withKeys.cost ? keyless : withKeys;
 }
 

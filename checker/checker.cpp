@@ -3,11 +3,14 @@
 #include "alignment.h"
 
 #include "failure.h"
+#include "mending.h"
 #include "nearmisses.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <map>
 
 namespace Checker {
@@ -293,10 +296,14 @@ void missingItems(const Layout &l, std::vector<Cause> &causes)
                 continue;
             }
             const qint64 after = l.lineOf(Item::option(q, optionCount));
+            Finding::MissingKey missing{.question = q, .after = after};
             std::vector<Edit> edits;
-            if (const std::optional<int> star = starred(l.lines, l.a, q))
+            if (const std::optional<int> star = starred(l.lines, l.a, q)) {
                 edits = keyFromMark(l.lines, l.a, q, *star);
-            causes.push_back({{Finding::MissingKey{.question = q, .after = after}, after + 1, edits}, Moves::Earlier});
+                missing.marked = *star;
+                missing.mark = markOf(l.lines[size_t(lineIndexOf(l.a, Item::option(q, *star)))].text);
+            }
+            causes.push_back({{missing, after + 1, edits}, Moves::Earlier});
             continue;
         }
         int next = slot;
@@ -489,6 +496,155 @@ std::optional<Report::OtherName> otherName(const QString &path)
     return other;
 }
 
+Report checkAt(const FileBytes &bytes, int depth);
+// A mend shows what it hid, which may be hiding more: so far and no further.
+constexpr int deepest = 2;
+
+// A slip of the whole file that one mend undoes line for line (its code page,
+// its line ends) hides what else is wrong: that is what is wrong with the file
+// so mended, whose lines are the same, so that one reading tells it all.
+void tellTheRest(const FileBytes &bytes, const Edit &wholeFile, std::vector<Finding> &findings)
+{
+    FileBytes mended = bytes;
+    mended.bytes = mendedText(editorText(bytes, reencoding({wholeFile})).lines, {wholeFile});
+    const Report rest = check(mended);
+    findings.insert(findings.end(), rest.findings.begin(), rest.findings.end());
+}
+
+// A finding on the file with the mends made, told at the lines of the file
+// they came from (origin: a line of the mended file to the file's, 0 for one a
+// mend put in or changed, which is the mend's own affair); placeEdit does the
+// same for its edits. What it says the quiz then reads is of a reading after
+// the mends, not of the file: left out. False when it cannot be placed so.
+bool placeInTheFile(Finding &f, const std::function<qint64(qint64)> &origin,
+                    const std::function<bool(Edit &)> &placeEdit)
+{
+    bool placed = true;
+    const auto place = [&](qint64 &line) { placed = placed && (line = origin(line)) > 0; };
+    place(f.line);
+    std::vector<Edit> edits;
+    for (Edit edit : f.edits) {
+        if (!placed)
+            break;
+        placed = placeEdit(edit);
+        if (placed && edit.line > 0)
+            edits.push_back(edit);
+    }
+    f.edits = std::move(edits);
+    f.shift.reset();
+    std::visit([&]<class K>(K &kind) {
+        if constexpr (std::is_same_v<K, Finding::MissingLine> || std::is_same_v<K, Finding::ExtraLines>) {
+            if (kind.from > 0) {
+                place(kind.from);
+                place(kind.to);
+            }
+        } else if constexpr (std::is_same_v<K, Finding::MissingKey>) {
+            place(kind.after);
+        } else if constexpr (std::is_same_v<K, Finding::RightOptionBlank>) {
+            place(kind.keyLine);
+        } else if constexpr (std::is_same_v<K, Finding::BlankLine> || std::is_same_v<K, Finding::CommaEnded>) {
+            kind.readAs.reset();
+        } else if constexpr (!(std::is_same_v<K, Finding::BadKey> || std::is_same_v<K, Finding::BlankText>
+                               || std::is_same_v<K, Finding::NotFullyVisible> || std::is_same_v<K, Finding::JoinedByTab>
+                               || std::is_same_v<K, Finding::EndsEarly>
+                               || std::is_same_v<K, Finding::TitleCut> || std::is_same_v<K, Finding::BlankTitle>
+                               || std::is_same_v<K, Finding::CommaInLastKey>)) {
+            placed = false; // it tells lines of the reading after the mends
+        }
+    }, f.kind);
+    return placed;
+}
+
+// The file checked again with the report's mends made shows what they leave:
+// past a shift the quiz reads every line out of place, and what is wrong there
+// is hidden until the shift is mended; a mend may make plain what the teacher
+// meant by a line (a right option starred, once the line it was joined to is
+// split). What that check finds is told too, at the lines of the file, or it
+// takes the place of the same finding here when it comes with a mend where
+// this has none: up to inStepUntil, the first line of a shift no mend undoes.
+// With every shift mended, what cannot be told so is counted as hidden.
+void tellWhatTheMendsShow(const FileBytes &bytes, const std::vector<Line> &lines, Report &report, qint64 inStepUntil,
+                          int depth)
+{
+    const std::vector<Edit> edits = mends(report);
+    std::vector<std::pair<size_t, size_t>> editOf; // each edit's finding, and its place among that one's edits
+    for (size_t i = 0; i < report.findings.size(); ++i) {
+        for (size_t j = 0; j < report.findings[i].edits.size(); ++j)
+            editOf.emplace_back(i, j);
+    }
+    const std::vector<MendedLine> mended = mendedLines(lines, edits);
+    FileBytes copy = bytes;
+    copy.bytes = mendedText(lines, edits);
+    const Report rest = checkAt(copy, depth + 1);
+    const auto origin = [&](qint64 line) -> qint64 {
+        if (line == qint64(mended.size()) + 1)
+            return qint64(lines.size()) + 1; // after the last line
+        return line >= 1 && line <= qint64(mended.size()) ? mended[size_t(line - 1)].from : 0;
+    };
+    // An edit of a line a mend wrote changes what that mend writes; one before
+    // such a line goes before the line the mend was at.
+    std::vector<std::pair<int, QString>> rewrites;
+    const auto placeEdit = [&](Edit &edit) {
+        if (edit.line == qint64(mended.size()) + 1 || (edit.line >= 1 && mended[size_t(edit.line - 1)].from > 0)) {
+            edit.line = origin(edit.line);
+            return true;
+        }
+        if (edit.line < 1 || edit.line > qint64(mended.size()))
+            return false;
+        const int by = mended[size_t(edit.line - 1)].edit;
+        if (by < 0)
+            return false;
+        const Edit &writer = edits[size_t(by)];
+        if (edit.action == Edit::Action::Replace) {
+            rewrites.emplace_back(by, edit.text);
+            edit.line = 0; // made by the rewrite
+            return true;
+        }
+        if (edit.action == Edit::Action::Insert && writer.action == Edit::Action::Replace) {
+            edit.line = writer.line;
+            return true;
+        }
+        return false;
+    };
+    const bool shiftsMended = inStepUntil == std::numeric_limits<qint64>::max();
+    if (shiftsMended)
+        report.hiddenCauses = rest.hiddenCauses;
+    std::vector<Finding> adopted;
+    for (Finding f : rest.findings) {
+        const size_t rewritten = rewrites.size();
+        if (!placeInTheFile(f, origin, placeEdit)) {
+            rewrites.resize(rewritten);
+            if (shiftsMended && !f.isNote())
+                ++report.hiddenCauses;
+            continue;
+        }
+        const auto told = std::find_if(report.findings.begin(), report.findings.end(), [&](const Finding &g) {
+            return g.line == f.line && g.kind.index() == f.kind.index();
+        });
+        if (told != report.findings.end() && told->edits.empty() && (!f.edits.empty() || rewrites.size() > rewritten)) {
+            f.shift = told->shift;
+            *told = std::move(f);
+        } else if (told == report.findings.end() && f.line < inStepUntil) {
+            adopted.push_back(std::move(f));
+        } else {
+            rewrites.resize(rewritten);
+        }
+    }
+    for (const auto &[by, text] : rewrites)
+        report.findings[editOf[size_t(by)].first].edits[editOf[size_t(by)].second].text = text;
+    std::vector<Finding> causes;
+    std::vector<Finding> notes;
+    for (Finding &f : report.findings)
+        (f.isNote() ? notes : causes).push_back(std::move(f));
+    for (Finding &f : adopted)
+        (f.isNote() ? notes : causes).push_back(std::move(f));
+    const auto byLine = [](const Finding &x, const Finding &y) { return x.line < y.line; };
+    std::stable_sort(causes.begin(), causes.end(), byLine);
+    std::stable_sort(notes.begin(), notes.end(), byLine);
+    report.findings = std::move(causes);
+    report.findings.insert(report.findings.end(), notes.begin(), notes.end());
+}
+
 } // namespace
 
 int Report::scoringKeys() const
@@ -503,7 +659,9 @@ int Report::exitStatus() const
     return cause || !complete() || scoringKeys() < questionCount ? 1 : 0;
 }
 
-Report check(const FileBytes &bytes)
+namespace {
+
+Report checkAt(const FileBytes &bytes, int depth)
 {
     Report report;
     TestFile file;
@@ -528,6 +686,8 @@ Report check(const FileBytes &bytes)
     if (!report.findings.empty()) {
         if (!report.readWhole)
             report.findings.push_back({Finding::TooLong{}, lastLine});
+        else if (!report.findings.front().edits.empty())
+            tellTheRest(bytes, report.findings.front().edits.front(), report.findings);
         return report;
     }
 
@@ -555,16 +715,32 @@ Report check(const FileBytes &bytes)
     std::stable_sort(causes.begin(), causes.end(),
                      [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
     bool told = false;
+    qint64 inStepUntil = std::numeric_limits<qint64>::max(); // the first cause that moves what the quiz reads, unmended
     for (Cause &cause : causes) {
         if (cause.moves != Moves::Nothing && !told) {
             cause.finding.shift = shiftOf(cause, report, layout);
             told = true;
         }
+        if (cause.moves != Moves::Nothing && cause.finding.edits.empty())
+            inStepUntil = std::min(inStepUntil, cause.finding.line);
         report.findings.push_back(std::move(cause.finding));
     }
     std::stable_sort(notes.begin(), notes.end(), [](const Finding &x, const Finding &y) { return x.line < y.line; });
     report.findings.insert(report.findings.end(), notes.begin(), notes.end());
+    if (report.readWhole && report.findings.size() == 1 && report.findings.front().is<Finding::LineEnds>())
+        tellTheRest(bytes, report.findings.front().edits.front(), report.findings);
+    else if (report.readWhole && depth < deepest && !mends(report).empty()
+             && std::none_of(report.findings.begin(), report.findings.end(),
+                             [](const Finding &f) { return f.is<Finding::MissingKeys>(); })) // which tells every key
+        tellWhatTheMendsShow(bytes, lines, report, inStepUntil, depth);
     return report;
+}
+
+} // namespace
+
+Report check(const FileBytes &bytes)
+{
+    return checkAt(bytes, 0);
 }
 
 } // namespace Checker

@@ -176,13 +176,15 @@ struct Finding
         QString firstLine;
         Item about() const { return Item::title(); }
     };
-    // A question without its key line, after its option 4 at line after.
+    // A question without its key line, after its option 4 at line after; its right option, when it is marked, and how.
     struct MissingKey
     {
         static constexpr Weight weight = Weight::Cause;
         static constexpr bool aboutTheFile = false;
         int question;
         qint64 after;
+        int marked = 0;
+        QString mark = {};
         Item about() const { return Item::key(question); }
     };
     // No key lines at all, from question on; where the right options are marked, the marks.
@@ -366,6 +368,9 @@ struct Report
     std::optional<OtherName> otherName;
     // False when the reading went past the bytes read of a file far longer than any test.
     bool readWhole = true;
+    // Causes that the mends of the findings would uncover past a shift, which
+    // cannot be told at this file's lines: the file is to be checked again once mended.
+    int hiddenCauses = 0;
 
     bool complete() const { return items.size() == TestLayout::itemCount; }
     // How many keys can score at all, as the quiz reads them.

@@ -297,6 +297,11 @@ QString sentence(const Finding::MissingTitle &f, const Finding &, const Report &
 
 QString sentence(const Finding::MissingKey &f, const Finding &, const Report &)
 {
+    if (f.marked > 0)
+        return QStringLiteral("у вопроса %1 нет строки с номером правильного ответа, а правильный вариант %2 отмечен "
+                              "знаком «%3»: программа его не понимает и покажет ученику как часть варианта. Уберите "
+                              "знак и допишите после строки %4 строку «%2».")
+            .arg(number(f.question), number(f.marked), f.mark, number(f.after));
     return QStringLiteral("у вопроса %1 нет строки с номером правильного ответа: после варианта 4 (строка %2) сразу идёт "
                           "следующий вопрос. Допишите после строки %2 строку с одной цифрой от 1 до 4.")
         .arg(number(f.question), number(f.after));

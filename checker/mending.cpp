@@ -26,44 +26,59 @@ std::optional<CodePage> reencoding(const std::vector<Edit> &edits)
 }
 
 // Every line is ended by CR LF, so an edit of the line ends asks nothing more.
-QByteArray mendedText(const std::vector<Line> &lines, const std::vector<Edit> &edits)
+std::vector<MendedLine> mendedLines(const std::vector<Line> &lines, const std::vector<Edit> &edits)
 {
     struct Plan
     {
         std::optional<QString> text; // replaced by
+        int replacedBy = -1;
         bool removed = false;
         QStringList before;          // lines inserted before it
+        std::vector<int> insertedBy;
     };
     std::map<qint64, Plan> plans; // by line; the line after the last takes what is inserted at the end
-    for (const Edit &edit : edits) {
+    for (size_t i = 0; i < edits.size(); ++i) {
+        const Edit &edit = edits[i];
         Plan &plan = plans[edit.line];
         switch (edit.action) {
         case Edit::Action::Replace:
             plan.text = edit.text;
+            plan.replacedBy = int(i);
             break;
         case Edit::Action::Remove:
             plan.removed = true;
             break;
         case Edit::Action::Insert:
             plan.before << edit.text;
+            plan.insertedBy.push_back(int(i));
             break;
         case Edit::Action::LineEnds:
         case Edit::Action::Reencode:
             break;
         }
     }
-    QString text;
-    const auto add = [&](const QString &line) { text += line + QStringLiteral("\r\n"); };
+    std::vector<MendedLine> mended;
     for (qint64 n = 1; n <= qint64(lines.size()) + 1; ++n) {
         const auto plan = plans.find(n);
         if (plan != plans.end()) {
-            for (const QString &inserted : std::as_const(plan->second.before))
-                add(inserted);
+            for (qsizetype i = 0; i < plan->second.before.size(); ++i)
+                mended.push_back({plan->second.before[i], 0, plan->second.insertedBy[size_t(i)]});
         }
         if (n > qint64(lines.size()) || (plan != plans.end() && plan->second.removed))
             continue;
-        add(plan != plans.end() && plan->second.text ? *plan->second.text : lines[size_t(n - 1)].text);
+        if (plan != plans.end() && plan->second.text)
+            mended.push_back({*plan->second.text, 0, plan->second.replacedBy});
+        else
+            mended.push_back({lines[size_t(n - 1)].text, n});
     }
+    return mended;
+}
+
+QByteArray mendedText(const std::vector<Line> &lines, const std::vector<Edit> &edits)
+{
+    QString text;
+    for (const MendedLine &line : mendedLines(lines, edits))
+        text += line.text + QStringLiteral("\r\n");
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 

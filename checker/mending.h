@@ -18,6 +18,17 @@ std::vector<Edit> mends(const Report &report);
 // The code page the file is to be read in first, when an edit says so.
 std::optional<CodePage> reencoding(const std::vector<Edit> &edits);
 
+// A line of the file with the edits made: its text, and the line of the file
+// it is, unchanged (0 for a line an edit put in or changed), or the edit, by
+// its place among the edits, that wrote it (-1 for none).
+struct MendedLine
+{
+    QString text;
+    qint64 from;
+    int edit = -1;
+};
+std::vector<MendedLine> mendedLines(const std::vector<Line> &lines, const std::vector<Edit> &edits);
+
 // The lines with the edits made, in the file's format. Each edit names a line
 // as it was before any edit, so the order of the edits matters only among
 // those inserted before the same line.

@@ -90,7 +90,10 @@ QString details(const Report &report)
                 out += QStringLiteral("%1. Строка %2: %3\n").arg(++n).arg(report.findings[i].line)
                            .arg(QString(said[qsizetype(i)]).replace(u'\n', QStringLiteral("\n   ")));
         }
-        out += QStringLiteral("Исправив, проверьте файл ещё раз.\n");
+        out += report.hiddenCauses > 0
+                   ? QStringLiteral("За этими ошибками в файле есть и другие: они станут видны, когда эти будут "
+                                    "исправлены. Исправив, обязательно проверьте файл ещё раз.\n")
+                   : QStringLiteral("Исправив, проверьте файл ещё раз.\n");
     }
     if (std::any_of(report.findings.begin(), report.findings.end(), [](const Finding &f) { return f.isNote(); })) {
         out += QStringLiteral("\nЗамечания (тест работает и с ними):\n");

@@ -222,11 +222,21 @@ TEST(Checker, CountsTheQuestionsThatCanScoreAsTheQuizScores)
 }
 
 // All line ends LF: that is the one cause, whatever the quiz then makes of the text.
-TEST(Checker, GivesLfLineEndsAsTheOnlyCause)
+// Line ends that make the file one line for the quiz come first; what else is
+// wrong is told as it is once they are mended, at the same lines, and mended too.
+TEST(Checker, GivesLfLineEndsFirstThenWhatTheyHide)
 {
-    const Checker::Report report = checked(example([](QStringList &l) { l[0] = u"Тест, 6 класс"_s; }, lfLines)());
-    ASSERT_EQ(report.findings.size(), 1u) << Checker::format(u"lf"_s, report).toStdString();
+    const QString written = example([](QStringList &l) { l[0] = u"Тест, 6 класс"_s; l[12] = u"2."_s; }, lfLines)();
+    const Checker::Report report = checked(written);
+    ASSERT_EQ(report.findings.size(), 3u) << Checker::format(u"lf"_s, report).toStdString();
     EXPECT_TRUE(report.findings[0].is<F::LineEnds>());
+    EXPECT_TRUE(report.findings[1].is<F::CommaEnded>());
+    EXPECT_EQ(report.findings[1].line, 1);
+    EXPECT_TRUE(report.findings[2].is<F::BadKey>());
+    EXPECT_EQ(report.findings[2].line, 13);
+    const Checker::Report mended = checked(mendedCopy(written.toUtf8()));
+    EXPECT_TRUE(mended.findings.empty()) << Checker::format(u"mended"_s, mended).toStdString();
+    EXPECT_EQ(mended.items[0].value, u"Тест, 6 класс"_s);
     for (const QString &words : {u"Блокнот"_s, u"Сохранить как"_s, u"«Текст — выбор кодировки (.txt)»"_s,
                                  u"«Обычный текст (.txt)»"_s, u"«Завершать строки: CR/LF»"_s})
         EXPECT_TRUE(Checker::sentences(report)[0].contains(words)) << words.toStdString();
@@ -629,6 +639,7 @@ std::vector<SaidCase> saidCases()
         {"MissingLineUnknown", {F::MissingLine{.missing = Item::option(10, 4), .from = 0, .to = 0, .count = 0}, 60}},
         {"MissingTitle", {F::MissingTitle{.firstLine = u"Сколько битов в байте?"_s}, 1}},
         {"MissingKey", {F::MissingKey{.question = 4, .after = 24}, 25}},
+        {"MissingKeyMarked", {F::MissingKey{.question = 4, .after = 24, .marked = 2, .mark = u"*"_s}, 25}},
         {"MissingKeys", {F::MissingKeys{.question = 1, .mark = {}, .marks = {}}, 7}},
         {"MissingKeysMarked", {F::MissingKeys{.question = 1, .mark = u"*"_s, .marks = {M{1, 3, 6}, M{2, 1, 11}}}, 7}},
         {"CommaInQuotedTitle", {F::CommaEnded{.item = Item::title(), .value = u"Тест "_s, .written = u"\"Тест \"Природа\", 6\""_s,
