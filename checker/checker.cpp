@@ -106,6 +106,15 @@ Finding badKey(const ReadItem &key, const QString &lineText)
     return {bad, key.line, edits};
 }
 
+// What a line that opens with double quotes holds after they close, which
+// the quiz passes over; empty for any other line.
+QString afterTheQuotes(const QString &line)
+{
+    const QString t = line.trimmed();
+    const qsizetype close = t.startsWith(u'"') ? t.indexOf(u'"', 1) : -1;
+    return close > 0 ? t.mid(close + 1).trimmed() : QString();
+}
+
 // The line index of an item in the layout, -1 when it is missing.
 int lineIndexOf(const Alignment &a, Item item)
 {
@@ -443,11 +452,10 @@ void explainInStep(const std::vector<Line> &lines, const Alignment &a, const Rep
             }
             if (item.value.isEmpty()) {
                 notes.push_back({Finding::BlankTitle{}, item.line});
-            } else if (const QString t = lineText.trimmed(); t.startsWith(u'"') && t.indexOf(u'"', 1) > 0
-                       && !t.mid(t.indexOf(u'"', 1) + 1).trimmed().isEmpty()) {
+            } else if (const QString rest = afterTheQuotes(lineText); !rest.isEmpty()) {
                 const QString mended = mendedTitle(lineText);
-                notes.push_back({Finding::TitleCut{.value = item.value, .mended = mended}, item.line,
-                                 {replace(item.line, mended)}});
+                causes.push_back({{Finding::QuotedCut{.item = item.item, .value = item.value, .rest = rest, .mended = mended},
+                                   item.line, {replace(item.line, mended)}}});
             }
             continue;
         }
@@ -465,6 +473,12 @@ void explainInStep(const std::vector<Line> &lines, const Alignment &a, const Rep
                                      comma.finding.edits});
                     continue;
                 }
+            }
+            if (const QString rest = afterTheQuotes(lineText); scores && !rest.isEmpty()) {
+                causes.push_back({{Finding::QuotedCut{.item = item.item, .value = item.value, .rest = rest,
+                                                      .mended = item.value},
+                                   item.line, {replace(item.line, item.value)}}});
+                continue;
             }
             if (!scores) {
                 causes.push_back({badKey(item, lineText)});
@@ -547,7 +561,7 @@ bool placeInTheFile(Finding &f, const std::function<qint64(qint64)> &origin,
         } else if constexpr (!(std::is_same_v<K, Finding::BadKey> || std::is_same_v<K, Finding::BlankText>
                                || std::is_same_v<K, Finding::NotFullyVisible> || std::is_same_v<K, Finding::JoinedByTab>
                                || std::is_same_v<K, Finding::EndsEarly>
-                               || std::is_same_v<K, Finding::TitleCut> || std::is_same_v<K, Finding::BlankTitle>
+                               || std::is_same_v<K, Finding::QuotedCut> || std::is_same_v<K, Finding::BlankTitle>
                                || std::is_same_v<K, Finding::CommaInLastKey>)) {
             placed = false; // it tells lines of the reading after the mends
         }

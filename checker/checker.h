@@ -276,14 +276,17 @@ struct Finding
         QString value;
         Item about() const { return item; }
     };
-    // Double quotes make the title screen show only value.
-    struct TitleCut
+    // A title or key that opens with double quotes and goes on after they
+    // close: the quiz takes value, inside them, and passes over the rest.
+    struct QuotedCut
     {
-        static constexpr Weight weight = Weight::Note;
+        static constexpr Weight weight = Weight::Cause;
         static constexpr bool aboutTheFile = false;
+        Item item;
         QString value;
+        QString rest;
         QString mended;
-        Item about() const { return Item::title(); }
+        Item about() const { return item; }
     };
     // Nothing on the title screen but the picture.
     struct BlankTitle
@@ -319,7 +322,7 @@ struct Finding
 
     using Kind = std::variant<NotText, OtherCodePage, LineEnds, SomeLineEnds, Headings, BlankLine, LineBeforeTitle, ExtraLines, JoinedByTab,
                               MissingLine, MissingTitle, MissingKey, MissingKeys, CommaEnded, BadKey, RightOptionBlank,
-                              EmptyFile, TooLong, EndsEarly, OutOfStep, NotFullyVisible, TitleCut, BlankTitle,
+                              EmptyFile, TooLong, EndsEarly, OutOfStep, NotFullyVisible, QuotedCut, BlankTitle,
                               BlankText, CommaInLastKey, TextAfterEnd>;
 
     Kind kind;

@@ -466,10 +466,15 @@ QString sentence(const Finding::NotFullyVisible &f, const Finding &, const Repor
                           "начало, а в конце многоточие. Сократите его.").arg(f.item.name(), beginning(f.value));
 }
 
-QString sentence(const Finding::TitleCut &f, const Finding &, const Report &)
+QString sentence(const Finding::QuotedCut &f, const Finding &finding, const Report &)
 {
-    return QStringLiteral("на заставке будет только «%1»: строка начинается с кавычки, и заголовком программа считает "
-                          "только текст до следующей кавычки. Замените кавычки «ёлочками»:\n    %2").arg(f.value, f.mended);
+    if (f.item.isTitle())
+        return QStringLiteral("на заставке будет только «%1»: строка начинается с кавычки, и заголовком программа "
+                              "считает только текст до следующей кавычки. Замените кавычки «ёлочками»:\n    %2")
+            .arg(f.value, f.mended);
+    return QStringLiteral("%1 записан в кавычках, а после них ещё «%2»: программа возьмёт только «%3», а остальное "
+                          "пропустит. Оставьте в строке %4 только «%3».")
+        .arg(f.item.name(), f.rest, f.value, number(finding.line));
 }
 
 QString sentence(const Finding::BlankTitle &, const Finding &, const Report &)

@@ -134,10 +134,11 @@ TEST_P(TeachersFiles, GetTheTrueFirstCauseAndNoAdviceOnRightLines)
     EXPECT_LE(QString::fromStdString(shown).count(u"все следующие пункты сдвинулись"_s), 1) << shown;
 
     // The verdict is the quiz's: a pupil who knows every answer gets 10 exactly when the test passes
-    // (but for a text cut on the screen: the quiz scores it, and yet the pupil reads only its beginning).
+    // (but for a text cut, on the screen or by quotes: the quiz scores it, and yet the pupil reads only its beginning).
     const QStringList answers = rightAnswers(checked(c.meant()));
     const int score = quizScore(saved(written), answers);
-    EXPECT_EQ(score == 10, c.exitStatus == 0 || c.kind == kindOf<F::NotFullyVisible>) << "scored " << score;
+    EXPECT_EQ(score == 10, c.exitStatus == 0 || c.kind == kindOf<F::NotFullyVisible> || c.kind == kindOf<F::QuotedCut>)
+        << "scored " << score;
 
     if (!c.mendable)
         return;
@@ -686,7 +687,9 @@ std::vector<SaidCase> saidCases()
         {"OutOfStep", {F::OutOfStep{.item = Item::text(6)}, 32, {}, later}},
         {"NotFullyVisible", {F::NotFullyVisible{.item = Item::text(2), .value = u"Какое устройство служит для ввода текста? "_s.repeated(5)}, 8}},
         {"NotFullyVisibleEmoji", {F::NotFullyVisible{.item = Item::text(2), .value = QString(39, u'ж') + u"😀 и так далее"_s}, 8}},
-        {"TitleCut", {F::TitleCut{.value = u"Природа России"_s, .mended = u"«Природа России» — тест"_s}, 1}},
+        {"QuotedTitleCut", {F::QuotedCut{.item = Item::title(), .value = u"Природа России"_s, .rest = u"— тест"_s,
+                                         .mended = u"«Природа России» — тест"_s}, 1}},
+        {"QuotedKeyCut", {F::QuotedCut{.item = Item::key(1), .value = u"3"_s, .rest = u"— верно"_s, .mended = u"3"_s}, 7}},
         {"BlankTitle", {F::BlankTitle{}, 1}},
         {"BlankQuestion", {F::BlankText{.item = Item::text(2)}, 8}},
         {"BlankOption", {F::BlankText{.item = Item::option(1, 2)}, 4}},
