@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -36,15 +37,27 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
     held.push_back({type, QByteArray(context.category), text});
 }
 
-// Qt's AT-SPI bridge (Qt 6.8) warns of each kind of event a screen reader asks
-// for that it has no name for: Orca 48 asks to hear of windows destroyed, and
-// each start with Orca prints 'Subscription string not handled:
-// "Window:Destroy:"'. What a screen reader asks for is not the program's to
-// change, and the bridge has no switch for it; only that warning is kept quiet.
-void quietAboutSubscriptions(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// Qt's AT-SPI bridge (Qt 6.8) warns, at every use with a screen reader, of
+// what is not the program's to change, and has no switch for it:
+// - each kind of event a screen reader asks for that it has no name for
+//   (Orca 48 asks to hear of windows destroyed: 'Subscription string not
+//   handled: "Window:Destroy:"');
+// - each change to a label's text that a mouse can select: the label's text
+//   is sent as a text event, and a label gives its text as its name, not
+//   through a text interface (the name's change is what a screen reader hears);
+// - each question a screen reader asks of a widget already gone (a closed
+//   message box, a page's labels redone), which it asks again and again.
+// Only those warnings are kept quiet.
+void quietAboutTheBridge(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    static const QLatin1String routine[] = {
+        QLatin1String("Subscription string not handled:"),
+        QLatin1String("Received text event for invalid interface."),
+        QLatin1String("Could not find accessible on path:"),
+    };
     if (type == QtWarningMsg && qstrcmp(context.category, "qt.accessibility.atspi") == 0
-        && text.startsWith(QLatin1String("Subscription string not handled:")))
+        && std::any_of(std::begin(routine), std::end(routine),
+                       [&](QLatin1String start) { return text.startsWith(start); }))
         return;
     previousHandler(type, context, text);
 }
@@ -135,7 +148,7 @@ ProgramStart::ProgramStart()
 
 void ProgramStart::finish()
 {
-    qInstallMessageHandler(quietAboutSubscriptions);
+    qInstallMessageHandler(quietAboutTheBridge);
 #ifdef Q_OS_UNIX
     restoreTmpdir();
 #endif
