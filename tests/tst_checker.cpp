@@ -222,6 +222,126 @@ TEST(Checker, CountsTheQuestionsThatCanScoreAsTheQuizScores)
     EXPECT_EQ(quizScore(saved(written), rightAnswers(checked(example(none)()))), 7);
 }
 
+// «Сейчас балл можно получить только за …» is said only where a key cannot
+// score: not of a good test, nor of one whose fault leaves every key scoring.
+TEST(Checker, SaysHowManyQuestionsCanScoreOnlyWhenSomeCannot)
+{
+    const struct
+    {
+        const char *name;
+        Change edit;
+        QString said; // empty: nothing is said of it
+    } files[] = {
+        {"BadKey", [](QStringList &l) { l[12] = u"5"_s; }, u"Сейчас балл можно получить только за 9 из 10 вопросов."_s},
+        {"Good", none, {}},
+        {"RightOptionBlank", [](QStringList &l) { l[14] = u""_s; }, {}},
+        {"QuotedTitleCut", [](QStringList &l) { l[0] = u"\"Природа России\" — тест"_s; }, {}},
+    };
+    for (const auto &file : files) {
+        const Checker::Report report = checked(example(file.edit)());
+        const QString summary = Checker::summary(report);
+        if (file.said.isEmpty())
+            EXPECT_FALSE(summary.contains(u"балл можно получить только"_s)) << file.name << ": " << summary.toStdString();
+        else
+            EXPECT_TRUE(summary.contains(file.said)) << file.name << ": " << summary.toStdString();
+    }
+}
+
+// The questions a pupil sees before the quiz stops, each answered.
+int questionsBeforeTheStop(const QByteArray &bytes)
+{
+    FixtureDir dir(bytes);
+    Examiner examiner;
+    int shown = 0;
+    try {
+        examiner.Begin();
+        while (std::holds_alternative<Question>(examiner.Advance())) {
+            ++shown;
+            examiner.CheckAnswer({});
+        }
+    } catch (const Failure &) {
+        return shown;
+    }
+    return -1; // it never stopped
+}
+
+// A file that ends inside question N: the quiz stops at «Дальше» after question
+// N − 1, and the finding and the summary name that question.
+TEST(Checker, NamesTheLastQuestionShownWhenTheFileEndsInsideOne)
+{
+    const struct
+    {
+        int question; // the one the file ends in
+        qsizetype lines;
+    } cuts[] = {
+        {7, 1 + 6 * 6 + 4},  // after question 7's third option
+        {7, 1 + 6 * 6 + 1},  // after its text
+        {2, 1 + 6 + 2},      // after question 2's first option
+        {10, 1 + 6 * 9 + 4}, // after question 10's third option
+    };
+    for (const auto &cut : cuts) {
+        const QString written = example([&](QStringList &l) { l = l.first(cut.lines); })();
+        const Checker::Report report = checked(written);
+        const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
+        EXPECT_EQ(questionsBeforeTheStop(saved(written)), cut.question - 1) << shown;
+        ASSERT_FALSE(report.findings.empty()) << shown;
+        EXPECT_TRUE(report.findings[0].is<F::EndsEarly>()) << shown;
+        EXPECT_EQ(report.findings[0].line, cut.lines + 1) << shown;
+        const QString next = u"при нажатии «Дальше» после вопроса %1"_s.arg(cut.question - 1);
+        EXPECT_TRUE(Checker::sentences(report)[0].contains(next + u'.')) << shown;
+        EXPECT_TRUE(Checker::summary(report).contains(u"Сейчас программа закроется с сообщением «Чтение за концом файла» "_s
+                                                      + next + u", и результата ученик не увидит."_s)) << shown;
+    }
+}
+
+// A right option left blank is one fault, told once as a cause, and not again among the notes.
+TEST(Checker, TellsABlankRightOptionOnceAsACause)
+{
+    const Checker::Report report = checked(example([](QStringList &l) { l[14] = u""_s; })());
+    const QString summary = Checker::summary(report);
+    const std::string shown = summary.toStdString();
+    ASSERT_EQ(report.findings.size(), 1u) << shown;
+    EXPECT_TRUE(report.findings[0].is<F::RightOptionBlank>()) << shown;
+    EXPECT_FALSE(report.findings[0].isNote()) << shown;
+    EXPECT_EQ(report.findings[0].line, 15) << shown;
+    EXPECT_TRUE(summary.contains(u"1. Строка 15: вариант 1 вопроса 3 пустой"_s)) << shown;
+    EXPECT_FALSE(summary.contains(u"Замечания"_s)) << shown;
+    EXPECT_EQ(summary.count(u"строка 15"_s, Qt::CaseInsensitive), 1) << shown;
+}
+
+// A key written as a capital letter, Cyrillic or Latin, means the option of
+// that place in the alphabet, and is mended to its digit.
+TEST(Checker, ReadsKeysWrittenAsCapitalLettersAndMendsThemToDigits)
+{
+    const struct
+    {
+        qsizetype key; // the key line's index; the example's key there is digit
+        QString letter;
+        QString digit;
+    } keyLines[] = {
+        {6, u"В"_s, u"3"_s},  // Cyrillic Ve
+        {24, u"Г"_s, u"4"_s}, // Cyrillic Ghe
+        {6, u"C"_s, u"3"_s},  // Latin
+        {24, u"D"_s, u"4"_s},
+    };
+    const QStringList answers = rightAnswers(checked(example(none)()));
+    for (const auto &c : keyLines) {
+        ASSERT_EQ(exampleLines()[c.key], c.digit);
+        const QString written = example([&](QStringList &l) { l[c.key] = c.letter; })();
+        const Checker::Report report = checked(written);
+        const std::string shown = c.letter.toStdString() + ": " + Checker::format(u"тестирование.txt"_s, report).toStdString();
+        ASSERT_EQ(report.findings.size(), 1u) << shown;
+        const auto *bad = report.findings[0].as<F::BadKey>();
+        ASSERT_TRUE(bad) << shown;
+        EXPECT_EQ(bad->mended, c.digit) << shown;
+        EXPECT_TRUE(Checker::sentences(report)[0].contains(u"«%1» — буква"_s.arg(c.letter))) << shown;
+        const QByteArray mended = mendedCopy(saved(written));
+        EXPECT_EQ(QString::fromUtf8(mended).split(u"\r\n"_s).value(c.key), c.digit) << shown;
+        EXPECT_TRUE(checked(mended).findings.empty()) << shown;
+        EXPECT_EQ(quizScore(mended, answers), 10) << shown;
+    }
+}
+
 // All line ends LF: that is the one cause, whatever the quiz then makes of the text.
 // Line ends that make the file one line for the quiz come first; what else is
 // wrong is told as it is once they are mended, at the same lines, and mended too.
@@ -735,6 +855,34 @@ TEST_P(SaidKinds, AreWholeSentencesFilledWithValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wording, SaidKinds, testing::ValuesIn(saidCases()), CaseName());
+
+// Russian counts: one form for 1, 21, 101; another for 2–4, 22–24; the
+// plural of many for 0, 5–20, 25–30, 111–114 (a teen wherever it stands).
+TEST(Wording, GivesEachCountItsForm)
+{
+    const std::pair<qint64, QString> counts[] = {
+        {0, u"0 строк"_s}, {1, u"1 строка"_s}, {2, u"2 строки"_s}, {4, u"4 строки"_s}, {5, u"5 строк"_s},
+        {9, u"9 строк"_s}, {10, u"10 строк"_s}, {11, u"11 строк"_s}, {12, u"12 строк"_s}, {14, u"14 строк"_s},
+        {15, u"15 строк"_s}, {20, u"20 строк"_s}, {21, u"21 строка"_s}, {22, u"22 строки"_s}, {25, u"25 строк"_s},
+        {101, u"101 строка"_s}, {111, u"111 строк"_s}, {112, u"112 строк"_s}, {122, u"122 строки"_s},
+    };
+    for (const auto &[n, said] : counts)
+        EXPECT_EQ(Checker::plural(n, u"строка", u"строки", u"строк"), said);
+    // As the findings use it.
+    const auto said = [](const F::Kind &kind, qint64 line) {
+        Checker::Report report;
+        report.findings = {{kind, line}};
+        return Checker::sentences(report).front();
+    };
+    const QString tabs = said(F::JoinedByTab{.missing = Item::option(1, 2), .written = u"а"_s + QString(25, u'\t') + u"б"_s,
+                                             .count = 25}, 3);
+    EXPECT_TRUE(tabs.contains(u"здесь стоят 25 табуляций"_s)) << tabs.toStdString();
+    EXPECT_TRUE(tabs.contains(u"не хватает 25 строк: похоже, это 26 строк, слитые"_s)) << tabs.toStdString();
+    const QString missing = said(F::MissingLine{.missing = Item::option(4, 2), .from = 20, .to = 24, .count = 5}, 24);
+    EXPECT_TRUE(missing.contains(u"только 5 строк, а нужно шесть"_s)) << missing.toStdString();
+    const QString extra = said(F::ExtraLines{.question = 4, .from = 19, .to = 30, .count = 5}, 30);
+    EXPECT_TRUE(extra.contains(u"в вопросе 4 на 5 строк больше"_s)) << extra.toStdString();
+}
 
 // Every kind of finding is among the cases above.
 TEST(Wording, HasACaseForEveryKind)
