@@ -150,7 +150,7 @@ Shape shapeOf(const QString &text)
                                             QRegularExpression::CaseInsensitiveOption);
     if (heading.match(t).hasMatch())
         return Shape::Heading;
-    return Shape::Text;
+    return t.endsWith(u'?') ? Shape::Question : Shape::Text;
 }
 
 namespace {
@@ -169,6 +169,7 @@ int matchCost(int slot, Shape shape, bool headed)
         case Shape::Blank:
             return 20;
         case Shape::Heading:
+        case Shape::Question:
         case Shape::Text:
             return 50;
         }
@@ -176,12 +177,14 @@ int matchCost(int slot, Shape shape, bool headed)
     switch (shape) {
     case Shape::Text:
         return 0;
+    case Shape::Question: // a question's text, rarely an option or a title
+        return Item::at(slot).isOption() ? 6 : Item::at(slot).isTitle() ? 4 : 0;
     case Shape::Heading: // a question may well be «Вопрос 1»
         return headed ? 50 : 0;
     case Shape::Key:
     case Shape::KeyLike:
-    case Shape::Number:
-        return 3;
+    case Shape::Number: // an option may well be a number; a question or a title hardly
+        return Item::at(slot).isOption() ? 3 : 12;
     case Shape::Blank:
         return 15;
     }
@@ -209,8 +212,10 @@ int missingCost(int slot)
 constexpr int endedCost = 5; // per item missing after the file's last line
 
 
+
 // The lines matched to the items of a test; keyless, to a test that has no key lines at all.
-Alignment alignTo(const std::vector<Shape> &shapes, bool keyless, bool headed)
+// Without departures in one question, when asked: no item of it missing, no line but a blank one passed over in it.
+Alignment alignTo(const std::vector<Shape> &shapes, bool keyless, bool headed, std::optional<int> inStep = std::nullopt)
 {
     std::vector<int> wanted; // the items looked for, in order
     for (int item = 0; item < itemCount; ++item) {
@@ -237,16 +242,20 @@ Alignment alignTo(const std::vector<Shape> &shapes, bool keyless, bool headed)
                 continue;
             if (s < n && r < m)
                 relax(s + 1, r + 1, here + matchCost(wanted[s], shapes[r], headed), Match);
-            if (r < m)
+            const bool kept = s < n && inStep == Item::at(wanted[s]).question();
+            if (r < m && !(kept && shapes[r] != Shape::Blank))
                 relax(s, r + 1, here + (s == n ? 0 : extraCost(shapes[r])), Extra);
-            if (s < n)
+            if (s < n && !(kept && r < m))
                 relax(s + 1, r, here + (r == m ? endedCost : missingCost(wanted[s])), Missing);
         }
     }
     Alignment a;
     a.lineOf.fill(-1);
     a.keyless = keyless;
+    a.headed = headed;
     a.cost = cost[n][m];
+    if (a.cost >= infinity)
+        return a; // no reading without the departures forbidden: lineOf stays empty
     int s = n;
     int r = m;
     while (s > 0 || r > 0) {
@@ -313,6 +322,84 @@ Alignment align(const std::vector<Line> &lines)
         return withKeys;
     const Alignment keyless = alignTo(shapes, true, false);
     return keyless.ended == 0 && keyless.cost + keylessCost < withKeys.cost ? keyless : withKeys;
+}
+
+namespace {
+
+// A reading is sure of a departure only when every reading without it costs
+// clearly more: as much as a digit among the options, a blank line passed
+// over and a little more.
+constexpr int doubtMargin = 10;
+// Past so many questions with departures, a file is far from a test, and
+// which of its lines are meant as what is the teacher's to say anyway.
+constexpr int doubtsLooked = 6;
+
+// The item each line is read as, by line index: -1 for a line no item takes.
+std::vector<int> itemsOfLines(const Alignment &a, size_t lineCount)
+{
+    std::vector<int> item(lineCount, -1);
+    for (int slot = 0; slot < itemCount; ++slot) {
+        if (a.lineOf[size_t(slot)] >= 0)
+            item[size_t(a.lineOf[size_t(slot)])] = slot;
+    }
+    return item;
+}
+
+} // namespace
+
+std::vector<Doubt> doubts(const std::vector<Line> &lines, const Alignment &best)
+{
+    std::vector<Shape> shapes;
+    for (const Line &line : lines)
+        shapes.push_back(shapeOf(line.text));
+    // The questions the best reading departs in: an item missing, or a line passed over before one.
+    std::vector<int> questions;
+    const auto departsIn = [&](int question) {
+        if (std::find(questions.begin(), questions.end(), question) == questions.end())
+            questions.push_back(question);
+    };
+    for (int slot = 0; slot < itemCount - best.ended; ++slot) {
+        if (best.lineOf[size_t(slot)] < 0 && !(best.keyless && Item::at(slot).isKey()))
+            departsIn(Item::at(slot).question());
+    }
+    for (const auto &[line, before] : best.extra) {
+        if (before < itemCount && shapes[size_t(line)] != Shape::Blank)
+            departsIn(Item::at(before).question());
+    }
+    std::sort(questions.begin(), questions.end());
+    if (questions.size() > size_t(doubtsLooked))
+        questions.resize(size_t(doubtsLooked));
+    const std::vector<int> read = itemsOfLines(best, lines.size());
+    std::vector<Doubt> found;
+    for (const int question : questions) {
+        const Alignment other = alignTo(shapes, best.keyless, best.headed, question);
+        if (other.cost - best.cost >= doubtMargin)
+            continue;
+        // Two readings that make the same test of the lines (a line written twice, either one passed over) are one.
+        const auto textOf = [&](const Alignment &reading, int slot) {
+            const int line = reading.lineOf[size_t(slot)];
+            return line < 0 ? QString() : lines[size_t(line)].text.trimmed();
+        };
+        bool same = true;
+        for (int slot = 0; slot < itemCount && same; ++slot)
+            same = textOf(best, slot) == textOf(other, slot);
+        if (same)
+            continue;
+        const std::vector<int> otherRead = itemsOfLines(other, lines.size());
+        int first = -1;
+        int last = -1;
+        for (size_t at = 0; at < lines.size(); ++at) {
+            if (read[at] != otherRead[at]) {
+                first = first < 0 ? int(at) : first;
+                last = int(at);
+            }
+        }
+        const bool told = std::any_of(found.begin(), found.end(),
+                                      [&](const Doubt &d) { return first <= d.lastLine && last >= d.firstLine; });
+        if (first >= 0 && !told)
+            found.push_back({question, first, last, other});
+    }
+    return found;
 }
 
 } // namespace Checker

@@ -46,7 +46,7 @@ std::optional<int> meantOption(const QString &text);
 bool isMarked(const QString &line);
 
 // What a line looks like, to tell which item it was meant as.
-enum class Shape { Blank, Key, KeyLike, Number, Heading, Text };
+enum class Shape { Blank, Key, KeyLike, Number, Heading, Question, Text }; // Question: text ending in «?»
 Shape shapeOf(const QString &text);
 
 // The lines matched to the test's items with the fewest and cheapest departures.
@@ -57,9 +57,22 @@ struct Alignment
     int ended = 0;   // items missing at the end of the file
     int testEnd = 0; // the line index after the last item's line
     bool keyless = false; // matched as a test written without key lines
+    bool headed = false;  // matched as a test whose questions are headed («Вопрос 1»)
     int cost = 0;
 };
 
 Alignment align(const std::vector<Line> &lines);
+
+// Where the best reading of the lines is not sure: another reading, without
+// the departures the best makes in one question, fits the lines nearly as
+// well. firstLine and lastLine (line indexes) bound the lines the two read differently.
+struct Doubt
+{
+    int question; // the one whose departures the other reading does without; 0: the title's
+    int firstLine;
+    int lastLine;
+    Alignment other;
+};
+std::vector<Doubt> doubts(const std::vector<Line> &lines, const Alignment &best);
 
 } // namespace Checker

@@ -355,6 +355,58 @@ void explainLayout(const Layout &l, std::vector<Cause> &causes)
     fileEnd(l, causes);
 }
 
+// Where another reading of the lines fits them nearly as well, what the
+// findings there say is a guess: the lines are told with both readings
+// instead, and nothing among them is mended.
+void tellDoubts(const std::vector<Line> &lines, const Alignment &a, std::vector<Cause> &causes)
+{
+    const auto itemAt = [](const Alignment &reading, int line) -> std::optional<Item> {
+        const auto at = std::find(reading.lineOf.begin(), reading.lineOf.end(), line);
+        return at == reading.lineOf.end() ? std::nullopt : std::optional(Item::at(int(at - reading.lineOf.begin())));
+    };
+    for (const Doubt &doubt : doubts(lines, a)) {
+        Finding::TwoReadings two{.from = doubt.firstLine + 1, .to = doubt.lastLine + 1, .lines = {},
+                                 .firstMissing = {}, .secondMissing = {}};
+        std::vector<int> questions{doubt.question};
+        for (int at = doubt.firstLine; at <= doubt.lastLine; ++at) {
+            two.lines.push_back({lines[size_t(at)].text, itemAt(a, at), itemAt(doubt.other, at)});
+            for (const std::optional<Item> &item : {two.lines.back().first, two.lines.back().second}) {
+                if (item)
+                    questions.push_back(item->question());
+            }
+        }
+        const auto missingIn = [&](const Alignment &reading) {
+            std::vector<Item> missing;
+            for (int slot = 0; slot < itemCount - reading.ended; ++slot) {
+                const Item item = Item::at(slot);
+                if (reading.lineOf[size_t(slot)] < 0 && !(reading.keyless && item.isKey())
+                    && std::find(questions.begin(), questions.end(), item.question()) != questions.end())
+                    missing.push_back(item);
+            }
+            return missing;
+        };
+        two.firstMissing = missingIn(a);
+        two.secondMissing = missingIn(doubt.other);
+        // What the best reading says of these lines and of their questions,
+        // unless it comes with a mend: a Tab where a line is missing, a star
+        // where a key is, tell the one reading from the other.
+        const auto inside = [&](const Cause &c) {
+            return !c.finding.aboutTheFile()
+                   && ((c.finding.line >= two.from && c.finding.line <= two.to + 1)
+                       || std::find(questions.begin(), questions.end(), c.finding.about().question()) != questions.end());
+        };
+        if (std::any_of(causes.begin(), causes.end(), [&](const Cause &c) { return inside(c) && !c.finding.edits.empty(); }))
+            continue;
+        Moves moves = Moves::Nothing;
+        std::erase_if(causes, [&](const Cause &c) {
+            if (inside(c) && moves == Moves::Nothing)
+                moves = c.moves;
+            return inside(c);
+        });
+        causes.push_back({{two, two.from}, moves});
+    }
+}
+
 // Runs of lines ended by a lone LF: the quiz reads each run and the line after it as one.
 bool explainLineEnds(const std::vector<Line> &lines, const Report &report, std::vector<Cause> &causes)
 {
@@ -552,6 +604,11 @@ bool placeInTheFile(Finding &f, const std::function<qint64(qint64)> &origin,
                 place(kind.from);
                 place(kind.to);
             }
+        } else if constexpr (std::is_same_v<K, Finding::TwoReadings>) {
+            const qint64 lines = kind.to - kind.from;
+            place(kind.from);
+            place(kind.to);
+            placed = placed && kind.to - kind.from == lines; // no mend's line among them
         } else if constexpr (std::is_same_v<K, Finding::MissingKey>) {
             place(kind.after);
         } else if constexpr (std::is_same_v<K, Finding::RightOptionBlank>) {
@@ -575,10 +632,12 @@ bool placeInTheFile(Finding &f, const std::function<qint64(qint64)> &origin,
 // meant by a line (a right option starred, once the line it was joined to is
 // split). What that check finds is told too, at the lines of the file, or it
 // takes the place of the same finding here when it comes with a mend where
-// this has none: up to inStepUntil, the first line of a shift no mend undoes.
-// With every shift mended, what cannot be told so is counted as hidden.
-void tellWhatTheMendsShow(const FileBytes &bytes, const std::vector<Line> &lines, Report &report, qint64 inStepUntil,
-                          int depth)
+// this has none: up to the first line of a shift no mend undoes (shifts, the
+// lines of those, in order). Lines the file can be read two ways at, which
+// with the mends made read one way only, are told as the mended file reads
+// them. With every shift mended, what cannot be told so is counted as hidden.
+void tellWhatTheMendsShow(const FileBytes &bytes, const std::vector<Line> &lines, Report &report,
+                          std::vector<qint64> shifts, int depth)
 {
     const std::vector<Edit> edits = mends(report);
     std::vector<std::pair<size_t, size_t>> editOf; // each edit's finding, and its place among that one's edits
@@ -620,7 +679,24 @@ void tellWhatTheMendsShow(const FileBytes &bytes, const std::vector<Line> &lines
         }
         return false;
     };
-    const bool shiftsMended = inStepUntil == std::numeric_limits<qint64>::max();
+    std::optional<Shift> resolvedShift;
+    std::erase_if(report.findings, [&](const Finding &f) {
+        const auto *two = f.as<Finding::TwoReadings>();
+        if (!two)
+            return false;
+        const bool stillInDoubt = std::any_of(rest.findings.begin(), rest.findings.end(), [&](const Finding &r) {
+            const auto *again = r.as<Finding::TwoReadings>();
+            return again && origin(again->to) >= two->from && origin(again->from) <= two->to;
+        });
+        if (stillInDoubt)
+            return false;
+        std::erase(shifts, f.line);
+        if (f.shift)
+            resolvedShift = f.shift;
+        return true;
+    });
+    const qint64 inStepUntil = shifts.empty() ? std::numeric_limits<qint64>::max() : shifts.front();
+    const bool shiftsMended = shifts.empty();
     if (shiftsMended)
         report.hiddenCauses = rest.hiddenCauses;
     std::vector<Finding> adopted;
@@ -655,6 +731,9 @@ void tellWhatTheMendsShow(const FileBytes &bytes, const std::vector<Line> &lines
     const auto byLine = [](const Finding &x, const Finding &y) { return x.line < y.line; };
     std::stable_sort(causes.begin(), causes.end(), byLine);
     std::stable_sort(notes.begin(), notes.end(), byLine);
+    // The shift a resolved doubt told is the first cause's now.
+    if (resolvedShift && !causes.empty() && std::none_of(causes.begin(), causes.end(), [](const Finding &f) { return f.shift; }))
+        causes.front().shift = resolvedShift;
     report.findings = std::move(causes);
     report.findings.insert(report.findings.end(), notes.begin(), notes.end());
 }
@@ -714,6 +793,9 @@ Report checkAt(const FileBytes &bytes, int depth)
         std::stable_sort(causes.begin(), causes.end(),
                          [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
         explainInStep(lines, a, report, causes, notes);
+        tellDoubts(lines, a, causes);
+        std::stable_sort(causes.begin(), causes.end(),
+                         [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
         const bool shifted = std::any_of(causes.begin(), causes.end(), [](const Cause &c) { return c.moves != Moves::Nothing; });
         if (!shifted) {
             for (int at = a.testEnd; at < int(lines.size()); ++at) {
@@ -729,14 +811,14 @@ Report checkAt(const FileBytes &bytes, int depth)
     std::stable_sort(causes.begin(), causes.end(),
                      [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });
     bool told = false;
-    qint64 inStepUntil = std::numeric_limits<qint64>::max(); // the first cause that moves what the quiz reads, unmended
+    std::vector<qint64> shifts; // the causes that move what the quiz reads, unmended
     for (Cause &cause : causes) {
         if (cause.moves != Moves::Nothing && !told) {
             cause.finding.shift = shiftOf(cause, report, layout);
             told = true;
         }
         if (cause.moves != Moves::Nothing && cause.finding.edits.empty())
-            inStepUntil = std::min(inStepUntil, cause.finding.line);
+            shifts.push_back(cause.finding.line);
         report.findings.push_back(std::move(cause.finding));
     }
     std::stable_sort(notes.begin(), notes.end(), [](const Finding &x, const Finding &y) { return x.line < y.line; });
@@ -746,7 +828,7 @@ Report checkAt(const FileBytes &bytes, int depth)
     else if (report.readWhole && depth < deepest && !mends(report).empty()
              && std::none_of(report.findings.begin(), report.findings.end(),
                              [](const Finding &f) { return f.is<Finding::MissingKeys>(); })) // which tells every key
-        tellWhatTheMendsShow(bytes, lines, report, inStepUntil, depth);
+        tellWhatTheMendsShow(bytes, lines, report, shifts, depth);
     return report;
 }
 

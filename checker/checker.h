@@ -267,6 +267,33 @@ struct Finding
         Item item;
         Item about() const { return item; }
     };
+    // Lines from to to that can be read two ways, nearly as well: as the
+    // reading the rest of the findings follow, and as another. Which the
+    // teacher meant, only they know, so nothing there is mended.
+    struct TwoReadings
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        struct Reading
+        {
+            QString text;
+            std::optional<Item> first;  // what the line is meant as in the one reading; none: no item
+            std::optional<Item> second; // and in the other
+        };
+        qint64 from;
+        qint64 to;
+        std::vector<Reading> lines; // from's first
+        std::vector<Item> firstMissing;  // what no line is meant as there, in the one reading
+        std::vector<Item> secondMissing; // and in the other
+        Item about() const
+        {
+            for (const Reading &r : lines) {
+                if (r.first)
+                    return *r.first;
+            }
+            return Item::title();
+        }
+    };
     // The item's text, value, which the window cuts even at its smallest size.
     struct NotFullyVisible
     {
@@ -322,7 +349,7 @@ struct Finding
 
     using Kind = std::variant<NotText, OtherCodePage, LineEnds, SomeLineEnds, Headings, BlankLine, LineBeforeTitle, ExtraLines, JoinedByTab,
                               MissingLine, MissingTitle, MissingKey, MissingKeys, CommaEnded, BadKey, RightOptionBlank,
-                              EmptyFile, TooLong, EndsEarly, OutOfStep, NotFullyVisible, QuotedCut, BlankTitle,
+                              EmptyFile, TooLong, EndsEarly, OutOfStep, TwoReadings, NotFullyVisible, QuotedCut, BlankTitle,
                               BlankText, CommaInLastKey, TextAfterEnd>;
 
     Kind kind;

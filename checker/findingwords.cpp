@@ -289,6 +289,37 @@ QString sentence(const Finding::MissingLine &f, const Finding &, const Report &)
                           "номер ответа. Допишите недостающую строку.").arg(number(f.missing.question()));
 }
 
+QString sentence(const Finding::TwoReadings &f, const Finding &, const Report &)
+{
+    const auto meant = [](const std::optional<Item> &item) { return item ? item->name() : QStringLiteral("лишняя строка"); };
+    QString said = QStringLiteral("не могу точно сказать, что имелось в виду в %1: их можно прочесть двумя способами, "
+                                  "и оба почти одинаково похожи на тест. Поэтому здесь я ничего не исправляю: сравните "
+                                  "строки со своим замыслом и допишите или уберите нужное сами.")
+                       .arg(f.from == f.to ? QStringLiteral("строке %1").arg(number(f.from))
+                                           : QStringLiteral("строках %1–%2").arg(number(f.from), number(f.to)));
+    // Which option is missing, no reading can tell.
+    const auto lacking = [](const std::vector<Item> &missing) {
+        QStringList names;
+        for (const Item &item : missing) {
+            const QString name = item.isTitle()    ? QStringLiteral("заголовка")
+                                 : item.isKey()    ? QStringLiteral("номера ответа вопроса %1").arg(item.question())
+                                 : item.isOption() ? QStringLiteral("одного из вариантов вопроса %1").arg(item.question())
+                                                   : QStringLiteral("текста вопроса %1").arg(item.question());
+            if (!names.contains(name))
+                names << name;
+        }
+        return names.isEmpty() ? QStringLiteral("все строки на месте, а одна лишняя") : QStringLiteral("нет ") + names.join(u", ");
+    };
+    if (f.firstMissing != f.secondMissing)
+        said += QStringLiteral(" В одном прочтении %1, в другом %2.").arg(lacking(f.firstMissing), lacking(f.secondMissing));
+    qint64 line = f.from;
+    for (const Finding::TwoReadings::Reading &r : f.lines) {
+        said += QStringLiteral("\n    строка %1 «%2»: %3 или %4")
+                    .arg(number(line++), beginning(r.text), meant(r.first), meant(r.second));
+    }
+    return said;
+}
+
 QString sentence(const Finding::MissingTitle &f, const Finding &, const Report &)
 {
     return QStringLiteral("в файле нет заголовка: первая строка — «%1» — уже текст вопроса 1, а программа покажет её на "

@@ -363,6 +363,49 @@ TEST(Checker, GivesLfLineEndsFirstThenWhatTheyHide)
         EXPECT_TRUE(Checker::sentences(report)[0].contains(words)) << words.toStdString();
 }
 
+// Where the file can be read two ways nearly as well, the checker says so,
+// with both readings of the lines, and mends nothing there; where one reading
+// is plainly better, it is sure.
+TEST(Checker, TellsTwoReadingsWhereEitherFitsAndMendsNothingThere)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(QStringList &)> change;
+        qint64 from; // 0: sure, no doubt told
+        qint64 to;
+    };
+    const Row rows[] = {
+        // The title, a question, numbers: an option missing in question 1, or no title and a question for an option.
+        {"OptionMissingInQuestion1", [](QStringList &l) { l.removeAt(3); }, 1, 2},
+        {"OptionMissingInQuestion5", [](QStringList &l) { l.removeAt(27); }, 0, 0},
+        {"TitleForgotten", [](QStringList &l) { l.removeAt(0); }, 0, 0},
+        {"BlankLineBeforeQuestion3", [](QStringList &l) { l.insert(13, QString()); }, 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Checker::Report report = checked(example(row.change)());
+        const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
+        ASSERT_FALSE(report.findings.empty()) << shown;
+        const auto two = std::find_if(report.findings.begin(), report.findings.end(),
+                                      [](const Checker::Finding &f) { return f.is<F::TwoReadings>(); });
+        if (row.from == 0) {
+            EXPECT_EQ(two, report.findings.end()) << shown;
+            continue;
+        }
+        ASSERT_NE(two, report.findings.end()) << shown;
+        EXPECT_EQ(two, report.findings.begin()) << shown;
+        EXPECT_EQ(two->as<F::TwoReadings>()->from, row.from) << shown;
+        EXPECT_EQ(two->as<F::TwoReadings>()->to, row.to) << shown;
+        EXPECT_TRUE(Checker::mends(report).empty()) << shown;
+        EXPECT_EQ(report.exitStatus(), 1);
+        const QString said = Checker::sentences(report).front();
+        EXPECT_TRUE(said.startsWith(u"не могу точно сказать"_s)) << shown;
+        EXPECT_TRUE(said.contains(u"строка 1 «Тест по информатике»: заголовок теста или текст вопроса 1"_s)) << shown;
+        EXPECT_TRUE(said.contains(u"нет одного из вариантов вопроса 1, в другом нет заголовка"_s)) << shown;
+    }
+}
+
 // Line numbers are an editor's, even where lone LFs end some lines.
 TEST(Checker, NumbersLinesAsEditorsDo)
 {
@@ -805,6 +848,16 @@ std::vector<SaidCase> saidCases()
         {"EndsInQuestion1", {F::EndsEarly{.missing = Item::option(1, 3)}, 5}},
         {"EndsInQuestion3", {F::EndsEarly{.missing = Item::option(3, 2)}, 16}},
         {"OutOfStep", {F::OutOfStep{.item = Item::text(6)}, 32, {}, later}},
+        {"TwoReadingsOfTheFirstLines",
+         {F::TwoReadings{.from = 1, .to = 2,
+                         .lines = {{u"Тест по информатике"_s, Item::title(), Item::text(1)},
+                                   {u"Сколько битов в одном байте?"_s, Item::text(1), Item::option(1, 1)}},
+                         .firstMissing = {Item::option(1, 1)}, .secondMissing = {Item::title()}},
+          1, {}, later}},
+        {"TwoReadingsOfALinePassedOver",
+         {F::TwoReadings{.from = 21, .to = 21, .lines = {{u"4"_s, std::nullopt, Item::option(4, 1)}},
+                         .firstMissing = {}, .secondMissing = {Item::option(4, 4)}},
+          21}},
         {"NotFullyVisible", {F::NotFullyVisible{.item = Item::text(2), .value = u"Какое устройство служит для ввода текста? "_s.repeated(5)}, 8}},
         {"NotFullyVisibleEmoji", {F::NotFullyVisible{.item = Item::text(2), .value = QString(39, u'ж') + u"😀 и так далее"_s}, 8}},
         {"QuotedTitleCut", {F::QuotedCut{.item = Item::title(), .value = u"Природа России"_s, .rest = u"— тест"_s,

@@ -141,7 +141,7 @@ TEST(GeneratedFiles, AreNeverCalledReadyWrongNorMendedWorse)
 {
     const auto seed = std::uint32_t(setting("TESTIROVANIE_GENERATED_SEED", 2027));
     const int count = setting("TESTIROVANIE_GENERATED_FILES", 3000);
-    int ready = 0, sureRight = 0, sureWrong = 0, unsure = 0, mendedCloser = 0, untellable = 0;
+    int ready = 0, sureRight = 0, sureWrong = 0, unsure = 0, mendedCloser = 0, untellable = 0, doubted = 0;
     const int only = setting("TESTIROVANIE_GENERATED_ONLY", -1); // one file, to look into
     for (int n = only < 0 ? 0 : only; n < (only < 0 ? count : only + 1); ++n) {
         const Generated::File f = Generated::damaged(seed, n);
@@ -157,6 +157,8 @@ TEST(GeneratedFiles, AreNeverCalledReadyWrongNorMendedWorse)
                 EXPECT_EQ(writtenScore, 10) << shown(f, report).toStdString();
             continue;
         }
+        doubted += std::any_of(report.findings.begin(), report.findings.end(),
+                               [](const Checker::Finding &finding) { return finding.is<Checker::Finding::TwoReadings>(); });
         const bool sure = report.hiddenCauses == 0
                           && std::all_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &finding) {
                                  return finding.isNote() || !finding.edits.empty();
@@ -188,8 +190,9 @@ TEST(GeneratedFiles, AreNeverCalledReadyWrongNorMendedWorse)
     }
     std::printf("%d files of seed %u: %d ready as written; %d mended, sure and right; %d mended, sure and wrong; %d "
                 "unsure, left to the teacher in part or whole; %d another test, read line for line, than the one "
-                "meant, as written or once mended. %d mends brought a file closer to the test meant, none further.\n",
-                count, seed, ready, sureRight, sureWrong, unsure, untellable, mendedCloser);
+                "meant, as written or once mended. %d mends brought a file closer to the test meant, none further. "
+                "%d files were told as readable two ways at some lines.\n",
+                count, seed, ready, sureRight, sureWrong, unsure, untellable, mendedCloser, doubted);
 }
 
 int main(int argc, char **argv)
