@@ -577,6 +577,108 @@ void tellTheRest(const FileBytes &bytes, const Edit &wholeFile, std::vector<Find
     findings.insert(findings.end(), rest.findings.begin(), rest.findings.end());
 }
 
+QStringList texts(const std::vector<Line> &lines)
+{
+    QStringList t;
+    for (const Line &line : lines)
+        t << line.text;
+    return t;
+}
+
+// The edits that make each line of the file the lines given for it: none
+// when they are the line itself, else the first in its place and the others
+// after it; a line given none goes.
+std::vector<Edit> editsMaking(const std::vector<Line> &lines, const std::vector<QStringList> &asLines)
+{
+    std::vector<Edit> edits;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const qint64 line = qint64(i) + 1;
+        const QStringList &to = asLines[i];
+        if (to.isEmpty()) {
+            edits.push_back({Edit::Action::Remove, line, {}});
+            continue;
+        }
+        if (to == QStringList{lines[i].text})
+            continue;
+        edits.push_back(replace(line, to.front()));
+        for (qsizetype k = 1; k < to.size(); ++k)
+            edits.push_back({Edit::Action::Insert, line + 1, to[k]});
+    }
+    return edits;
+}
+
+// A table's cells written one a line hide what else is wrong: what is wrong
+// with the test so written is told at the rows it comes from, and its mends
+// are made in the writing (each finding carries the edit of its row, the
+// same as the table's, so that it is told as mended). Lines a finding tells
+// of the reading of that test (what the quiz reads there, how it is moved)
+// are of no line of the table: left out.
+void tellTheRestOfTheTable(const FileBytes &bytes, const std::vector<Line> &lines, std::vector<QStringList> asLines,
+                           Report &report)
+{
+    std::vector<qint64> rowOf; // the file's line each line of the test written comes from
+    std::vector<Line> written;
+    for (size_t i = 0; i < asLines.size(); ++i) {
+        for (const QString &cell : asLines[i]) {
+            rowOf.push_back(qint64(i) + 1);
+            written.push_back({cell, Line::End::Cr});
+        }
+    }
+    FileBytes copy = bytes;
+    copy.bytes = mendedText(lines, editsMaking(lines, asLines));
+    const Report rest = check(copy);
+    const auto origin = [&](qint64 line) {
+        if (line >= 1 && line <= qint64(rowOf.size()))
+            return rowOf[size_t(line - 1)];
+        return line < 1 ? qint64(1) : qint64(lines.size()) + 1;
+    };
+    // The rest's mends made on the test written, each line of it kept with the row it comes from.
+    const std::vector<Edit> restEdits = mends(rest);
+    if (!restEdits.empty()) {
+        for (QStringList &to : asLines)
+            to.clear();
+        for (const MendedLine &line : mendedLines(written, restEdits)) {
+            const qint64 at = line.from > 0 ? line.from : std::min(restEdits[size_t(line.edit)].line, qint64(written.size()));
+            asLines[size_t(origin(at) - 1)] << line.text;
+        }
+    }
+    Finding &table = report.findings.front();
+    table.edits = editsMaking(lines, asLines);
+    for (Finding f : rest.findings) {
+        f.line = origin(f.line);
+        f.shift.reset();
+        std::visit([&]<class K>(K &kind) {
+            if constexpr (requires { kind.from; kind.to; }) {
+                if (kind.from > 0) {
+                    kind.from = origin(kind.from);
+                    kind.to = origin(kind.to);
+                }
+            }
+            if constexpr (requires { kind.readAs; })
+                kind.readAs.reset();
+            if constexpr (std::is_same_v<K, Finding::MissingKey>)
+                kind.after = origin(kind.after);
+            if constexpr (std::is_same_v<K, Finding::RightOptionBlank>)
+                kind.keyLine = origin(kind.keyLine);
+            if constexpr (std::is_same_v<K, Finding::MissingKeys>) {
+                for (Finding::MissingKeys::Mark &mark : kind.marks)
+                    mark.after = origin(mark.after);
+            }
+            if constexpr (std::is_same_v<K, Finding::Headings>) {
+                for (qint64 &other : kind.others)
+                    other = origin(other);
+            }
+        }, f.kind);
+        if (!f.edits.empty()) {
+            const QStringList &to = asLines[size_t(std::min(f.line, qint64(lines.size())) - 1)];
+            const qint64 row = std::min(f.line, qint64(lines.size()));
+            f.edits = {to.isEmpty() ? Edit{Edit::Action::Remove, row, {}} : replace(row, to.front())};
+        }
+        report.findings.push_back(std::move(f));
+    }
+    report.hiddenCauses = rest.hiddenCauses;
+}
+
 // A finding on the file with the mends made, told at the lines of the file
 // they came from (origin: a line of the mended file to the file's, 0 for one a
 // mend put in or changed, which is the mend's own affair); placeEdit does the
@@ -775,6 +877,15 @@ Report checkAt(const FileBytes &bytes, int depth)
         Edit reencode{Edit::Action::Reencode, 1, {}};
         reencode.codePage = other->page;
         report.findings.push_back({Finding::OtherCodePage{other->page, other->read, other->meant}, 1, {reencode}});
+    } else if (std::optional<Table> table = tableOf(texts(lines))) {
+        report.findings.push_back({Finding::Table{.separator = table->separator, .questions = table->questions,
+                                                  .title = table->title > 0, .header = table->header > 0},
+                                   1});
+        if (report.readWhole && !table->asLines.empty())
+            tellTheRestOfTheTable(bytes, lines, std::move(table->asLines), report);
+        else if (!report.readWhole)
+            report.findings.push_back({Finding::TooLong{}, lastLine});
+        return report;
     }
     if (!report.findings.empty()) {
         if (!report.readWhole)

@@ -91,6 +91,19 @@ struct Finding
         QStringList meant; // and as they were written
         Item about() const { return Item::title(); }
     };
+    // A table saved from a spreadsheet, one question a row, its cells parted
+    // by separator: the quiz reads each row as one item. The title alone in a
+    // row, a row naming the columns, where there are.
+    struct Table
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = true;
+        QChar separator;
+        int questions;
+        bool title;
+        bool header;
+        Item about() const { return Item::title(); }
+    };
     // Every line ended by a lone LF: the quiz takes the file for one line.
     struct LineEnds
     {
@@ -347,7 +360,7 @@ struct Finding
         Item about() const { return Item::title(); }
     };
 
-    using Kind = std::variant<NotText, OtherCodePage, LineEnds, SomeLineEnds, Headings, BlankLine, LineBeforeTitle, ExtraLines, JoinedByTab,
+    using Kind = std::variant<NotText, OtherCodePage, Table, LineEnds, SomeLineEnds, Headings, BlankLine, LineBeforeTitle, ExtraLines, JoinedByTab,
                               MissingLine, MissingTitle, MissingKey, MissingKeys, CommaEnded, BadKey, RightOptionBlank,
                               EmptyFile, TooLong, EndsEarly, OutOfStep, TwoReadings, NotFullyVisible, QuotedCut, BlankTitle,
                               BlankText, CommaInLastKey, TextAfterEnd>;

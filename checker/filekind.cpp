@@ -217,4 +217,110 @@ std::optional<OtherCodePage> otherCodePage(const QByteArray &bytes)
                          firstWords(bytes, decodeCodePage, *best, starts, ends)};
 }
 
+namespace {
+
+// The cells of a row as a spreadsheet writes it, blanks around each trimmed
+// and empty ones at the end dropped (a short row is padded with separators).
+// A cell opening with a double quote runs to the one that closes it, "" inside
+// standing for one; none when a quote never closes on the line.
+std::optional<QStringList> cellsOf(const QString &row, QChar separator)
+{
+    QStringList cells;
+    qsizetype i = 0;
+    for (;;) {
+        QString cell;
+        if (i < row.size() && row[i] == u'"') {
+            bool closed = false;
+            for (++i; i < row.size(); ++i) {
+                if (row[i] != u'"') {
+                    cell += row[i];
+                } else if (i + 1 < row.size() && row[i + 1] == u'"') {
+                    cell += u'"';
+                    ++i;
+                } else {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+            }
+            if (!closed)
+                return std::nullopt;
+        }
+        while (i < row.size() && row[i] != separator)
+            cell += row[i++];
+        cells << cell.trimmed();
+        if (i >= row.size())
+            break;
+        ++i;
+    }
+    while (!cells.isEmpty() && cells.back().isEmpty())
+        cells.removeLast();
+    return cells;
+}
+
+bool isKeyCell(const QString &cell)
+{
+    return cell.size() == 1 && cell[0] >= u'1' && cell[0] <= u'4';
+}
+
+constexpr int questionCells = 6; // the text, four options, the key
+
+bool isQuestionRow(const QStringList &cells)
+{
+    return cells.size() == questionCells && !cells.front().isEmpty() && isKeyCell(cells.back());
+}
+
+// A table of the separator: its rows, and whether every one is plain.
+std::optional<Table> tableBy(const QStringList &lines, QChar separator)
+{
+    Table table{.separator = separator, .asLines = {}};
+    std::vector<QStringList> asLines(size_t(lines.size()));
+    int rows = 0;         // rows with any cell
+    bool plain = true;    // every row a question, the title, the header or blank
+    bool before = true;   // no question row yet
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<QStringList> cells = cellsOf(lines[i], separator);
+        if (!cells) {
+            ++rows;
+            plain = false;
+            continue;
+        }
+        if (cells->isEmpty())
+            continue;
+        const bool first = rows++ == 0;
+        if (isQuestionRow(*cells)) {
+            ++table.questions;
+            before = false;
+            asLines[size_t(i)] = *cells;
+        } else if (first && cells->size() == 1) {
+            table.title = i + 1;
+            asLines[size_t(i)] = *cells;
+        } else if (before && table.header == 0 && cells->size() >= 2 && !isKeyCell(cells->back())) {
+            table.header = i + 1;
+        } else {
+            plain = false;
+        }
+    }
+    // Most rows hold a question: the title's and the header's aside, two of three at least.
+    const int others = rows - table.questions - (table.title > 0) - (table.header > 0);
+    if (table.questions < 3 || table.questions < 2 * others)
+        return std::nullopt;
+    if (plain)
+        table.asLines = std::move(asLines);
+    return table;
+}
+
+} // namespace
+
+std::optional<Table> tableOf(const QStringList &lines)
+{
+    std::optional<Table> best;
+    for (const QChar separator : {u'\t', u';', u','}) {
+        std::optional<Table> table = tableBy(lines, separator);
+        if (table && (!best || table->questions > best->questions))
+            best = std::move(table);
+    }
+    return best;
+}
+
 } // namespace Checker

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // What a file is before it is read as a test, from its first bytes and its
 // letters: a teacher saves a Word document under the test's name, or a text
@@ -46,5 +47,25 @@ struct OtherCodePage
     QStringList meant;
 };
 std::optional<OtherCodePage> otherCodePage(const QByteArray &bytes);
+
+// A test typed in Excel or LibreOffice Calc, one question a row (its text,
+// four options and the key in cells), saved as text: each row a line, its
+// cells parted by Tabs, semicolons or commas, a cell holding the separator in
+// double quotes, doubled inside. Plain only when most rows hold exactly a
+// question, their last cell a key from 1 to 4: a test with a stray Tab or a
+// semicolon in a question is none. Perhaps the title alone in the first row,
+// and a row naming the columns («Вопрос», «Вариант 1» …) before the questions.
+struct Table
+{
+    QChar separator;
+    int questions = 0;  // rows holding a question whole
+    qint64 title = 0;   // the line of the title's row, 0 when there is none
+    qint64 header = 0;  // the line of the row naming the columns, 0 when there is none
+    // What each line of the file becomes, its cells one a line (none for the
+    // header, a blank row or line): only when every row is one of those above,
+    // and then the test written one item a line is sure; empty otherwise.
+    std::vector<QStringList> asLines;
+};
+std::optional<Table> tableOf(const QStringList &lines);
 
 } // namespace Checker

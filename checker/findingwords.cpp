@@ -161,6 +161,28 @@ QString sentence(const Finding::OtherCodePage &f, const Finding &, const Report 
                           "%4.").arg(codePageName(f.page), f.read.join(u' '), f.meant.join(u' '), saveAsText);
 }
 
+QString sentence(const Finding::Table &f, const Finding &finding, const Report &)
+{
+    const QString parted = f.separator == u'\t' ? QStringLiteral("табуляцией")
+                           : f.separator == u';' ? QStringLiteral("точкой с запятой")
+                                                 : QStringLiteral("запятой");
+    const QString table = QStringLiteral(
+        "это таблица, сохранённая из Excel или LibreOffice Calc как текст: в каждой её строке целый вопрос — текст, "
+        "четыре варианта и номер ответа, разделённые %1 (таких строк %2). А программе нужен каждый пункт на своей "
+        "строке: первой строкой заголовок, затем у каждого вопроса шесть строк — текст, четыре варианта и номер "
+        "ответа. Сейчас программа прочтёт каждую строку таблицы целиком как один пункт.")
+                              .arg(parted, number(f.questions));
+    const QString header = f.header ? QStringLiteral(" Строка с названиями столбцов тесту не нужна.") : QString();
+    if (!finding.edits.empty() && !f.title)
+        return table + header + QStringLiteral(" Каждую ячейку можно записать своей строкой, но заголовка теста в таблице "
+                                               "нет: его допишите первой строкой сами.");
+    if (!finding.edits.empty())
+        return table + header + QStringLiteral(" Каждую ячейку нужно записать своей строкой, заголовок первым.");
+    return table + header + QStringLiteral(" Не в каждой строке таблицы ровно шесть ячеек с номером ответа в последней, "
+                                           "поэтому разбить её на строки должны вы: каждую ячейку — своей строкой, "
+                                           "заголовок первым.");
+}
+
 QString sentence(const Finding::LineEnds &, const Finding &, const Report &report)
 {
     if (!report.stop)

@@ -60,10 +60,11 @@ void noteCutTexts(Checker::Report &report, const Screens &screens)
 {
     // Texts the quiz reads out of place, lines it reads as one, a file that is
     // no text or in the wrong code page: not the teacher's texts, and the
-    // cause the report gives is what to mend.
+    // cause the report gives is what to mend; nor the rows of a table.
     const bool moved = std::any_of(report.findings.begin(), report.findings.end(), [](const Checker::Finding &f) {
         return f.shift || f.is<Checker::Finding::LineEnds>() || f.is<Checker::Finding::SomeLineEnds>()
-            || f.is<Checker::Finding::NotText>() || f.is<Checker::Finding::OtherCodePage>();
+            || f.is<Checker::Finding::NotText>() || f.is<Checker::Finding::OtherCodePage>()
+            || f.is<Checker::Finding::Table>();
     });
     if (moved)
         return;

@@ -43,7 +43,7 @@ struct File
     QStringList answers; // the right option's text in each question
     QByteArray bytes;    // what the teacher saved
     QStringList slips;   // what was done to it, for a failure's message
-    bool wholeFile = false; // saved in another code page, with other line ends or as a document
+    bool wholeFile = false; // saved in another code page, with other line ends, as a document or a table
 };
 
 inline const std::vector<QString> &words()
@@ -148,13 +148,21 @@ struct Saving
     QString lineEnd = QStringLiteral("\r\n");
     std::optional<CodePage> codePage;
     enum class Wrap { None, Html, Rtf } wrap = Wrap::None;
+    // Typed in a spreadsheet, one question a row, and saved as its text:
+    // the title alone in a row (padded with Tabs, maybe), maybe a row naming the columns.
+    struct Table
+    {
+        bool padded;
+        bool header;
+    };
+    std::optional<Table> table;
 };
 
 inline void slip(Random &r, QStringList &l, QStringList &meant, Saving &s, QStringList &said)
 {
     const auto line = [&] { return r.below(int(l.size())); };
     const auto questionStart = [&](int q) { return 1 + 6 * q; }; // where question q (from 0) was meant to begin
-    switch (r.below(17)) {
+    switch (r.below(18)) {
     case 0: {
         const int at = line();
         said << QStringLiteral("line %1 deleted").arg(at + 1);
@@ -286,7 +294,26 @@ inline void slip(Random &r, QStringList &l, QStringList &meant, Saving &s, QStri
         said << QStringLiteral("encoding %1").arg(int(s.encoding));
         break;
     }
+    case 17:
+        s.table = Saving::Table{.padded = r.chance(50), .header = r.chance(50)};
+        said << QStringLiteral("saved as a table%1%2")
+                    .arg(s.table->padded ? QStringLiteral(", the title's row padded") : QString(),
+                         s.table->header ? QStringLiteral(", with a header row") : QString());
+        break;
     }
+}
+
+// Six lines a row from the second on, as the teacher typed them in cells.
+inline QStringList tableRows(const QStringList &lines, const Saving::Table &table)
+{
+    QStringList rows;
+    if (!lines.isEmpty())
+        rows << lines[0] + (table.padded ? QStringLiteral("\t\t\t\t\t") : QString());
+    if (table.header)
+        rows << QStringLiteral("Вопрос\tВариант 1\tВариант 2\tВариант 3\tВариант 4\tОтвет");
+    for (qsizetype at = 1; at < lines.size(); at += 6)
+        rows << lines.mid(at, 6).join(u'\t');
+    return rows;
 }
 
 inline QByteArray saved(const QStringList &lines, const Saving &s)
@@ -294,7 +321,7 @@ inline QByteArray saved(const QStringList &lines, const Saving &s)
     QString text;
     switch (s.wrap) {
     case Saving::Wrap::None:
-        for (const QString &line : lines)
+        for (const QString &line : s.table ? tableRows(lines, *s.table) : lines)
             text += line + s.lineEnd;
         break;
     case Saving::Wrap::Html:
@@ -326,7 +353,8 @@ inline File damaged(std::uint32_t seed, int n)
     for (int i = 0; i < slips; ++i)
         slip(r, lines, f.meant, saving, f.slips);
     f.bytes = saved(lines, saving);
-    f.wholeFile = saving.codePage || saving.wrap != Saving::Wrap::None || saving.lineEnd != QStringLiteral("\r\n");
+    f.wholeFile = saving.codePage || saving.wrap != Saving::Wrap::None || saving.lineEnd != QStringLiteral("\r\n")
+                  || saving.table;
     for (int q = 0; q < 10; ++q)
         f.answers << f.meant[1 + 6 * q + f.meant[6 + 6 * q].toInt()];
     return f;

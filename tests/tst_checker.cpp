@@ -535,6 +535,13 @@ TEST_P(OfficeFiles, AreNamedForWhatTheyAre)
     if (const auto *format = std::get_if<F::NotText>(&c.kind)) {
         EXPECT_EQ(std::get<F::NotText>(said).format, format->format) << shown;
     }
+    if (const auto *table = std::get_if<F::Table>(&c.kind)) {
+        const auto &said = std::get<F::Table>(report.findings[0].kind);
+        EXPECT_EQ(said.separator, table->separator) << shown;
+        EXPECT_EQ(said.questions, table->questions) << shown;
+        EXPECT_EQ(said.title, table->title) << shown;
+        EXPECT_EQ(said.header, table->header) << shown;
+    }
     if (const auto *page = std::get_if<F::OtherCodePage>(&c.kind)) {
         const auto &other = std::get<F::OtherCodePage>(said);
         EXPECT_EQ(other.page, page->page) << shown;
@@ -565,8 +572,175 @@ INSTANTIATE_TEST_SUITE_P(Checker, OfficeFiles, testing::Values(
     OfficeFile{"Koi8R", "koi8-r.txt", F::OtherCodePage{CodePage::Koi8R, {u"фЕУФ"_s, u"РП"_s, u"ЙОЖПТНБФЙЛЕ"_s}, {u"Тест"_s, u"по"_s, u"информатике"_s}}, true},
     OfficeFile{"Cp866", "cp866.txt", F::OtherCodePage{CodePage::Cp866, {}, {}}, true},
     OfficeFile{"Iso8859_5", "iso-8859-5.txt", F::OtherCodePage{CodePage::Iso8859_5, {}, {}}, true},
-    OfficeFile{"MacCyrillic", "mac-cyrillic.txt", F::OtherCodePage{CodePage::MacCyrillic, {}, {}}, true}
+    OfficeFile{"MacCyrillic", "mac-cyrillic.txt", F::OtherCodePage{CodePage::MacCyrillic, {}, {}}, true},
+    OfficeFile{"ExcelUnicodeText", "excel-unicode-text.txt", F::Table{u'\t', 10, true, false}, true}
 ), CaseName());
+
+// ---- A test typed in a spreadsheet, one question a row, saved as text
+
+// The test's lines as a spreadsheet saves them: the title alone in a row
+// (padded with separators, as Calc and Excel pad a short row, when padded),
+// perhaps a row naming the columns, then a row a question; a cell holding the
+// separator, a quote or a line end in double quotes, quotes doubled inside.
+QString asTable(const QStringList &lines, QChar separator, bool title, bool header, bool padded)
+{
+    const auto cell = [&](const QString &text) {
+        if (!text.contains(separator) && !text.contains(u'"'))
+            return text;
+        return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
+    };
+    QStringList rows;
+    if (title)
+        rows << cell(lines[0]) + (padded ? QString(5, separator) : QString());
+    if (header)
+        rows << QStringList{u"Вопрос"_s, u"Вариант 1"_s, u"Вариант 2"_s, u"Вариант 3"_s, u"Вариант 4"_s, u"Ответ"_s}.join(separator);
+    for (qsizetype at = 1; at + 6 <= lines.size(); at += 6) {
+        QStringList cells;
+        for (const QString &text : lines.mid(at, 6))
+            cells << cell(text);
+        rows << cells.join(separator);
+    }
+    return crlfLines(rows);
+}
+
+struct TableCase
+{
+    const char *name;
+    QChar separator;
+    bool title;
+    bool header;
+    bool padded;
+    QByteArray (*encode)(const QString &);
+};
+
+void PrintTo(const TableCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QByteArray utf8WithMark(const QString &text)
+{
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+// The example with texts a table quotes: a title with a comma (which the quiz
+// would cut there), a question with a semicolon, a comma and quotes in it.
+QStringList quotedExample()
+{
+    QStringList lines = exampleLines();
+    lines[0] = u"Тест по информатике, 7 класс"_s;
+    lines[7] = u"Что такое \"клавиатура\"; а «мышь», «монитор»?"_s;
+    return lines;
+}
+
+class Tables : public testing::TestWithParam<TableCase>
+{
+};
+
+// Named for what it is, never ready; the mend writes the cells one a line,
+// the header row dropped and the quotes undone, and what is wrong with the
+// test so written (the title's comma) is told and mended in the same copy.
+TEST_P(Tables, AreNamedAndWrittenOneCellALine)
+{
+    const TableCase &c = GetParam();
+    const QStringList meant = quotedExample();
+    const QByteArray written = c.encode(asTable(meant, c.separator, c.title, c.header, c.padded));
+    const Checker::Report report = checked(written);
+    const QString said = Checker::format(u"тестирование.txt"_s, report);
+    const std::string shown = said.toStdString();
+    EXPECT_EQ(report.exitStatus(), 1) << shown;
+    EXPECT_FALSE(said.contains(u"в порядке"_s)) << shown;
+    ASSERT_FALSE(report.findings.empty()) << shown;
+    const auto *table = report.findings[0].as<F::Table>();
+    ASSERT_TRUE(table) << shown;
+    EXPECT_EQ(table->separator, c.separator) << shown;
+    EXPECT_EQ(table->questions, 10) << shown;
+    EXPECT_EQ(table->title, c.title) << shown;
+    EXPECT_EQ(table->header, c.header) << shown;
+    EXPECT_FALSE(report.findings[0].edits.empty()) << shown;
+
+    const QByteArray copy = mendedCopy(written);
+    const Checker::Report after = checked(copy);
+    const std::string afterShown = Checker::format(u"исправленный"_s, after).toStdString();
+    if (c.title) {
+        // The comma in the title, told at the title's row, mended with the rest.
+        const auto comma = std::find_if(report.findings.begin(), report.findings.end(),
+                                        [](const F &f) { return f.is<F::CommaEnded>(); });
+        ASSERT_NE(comma, report.findings.end()) << shown;
+        EXPECT_EQ(comma->line, 1) << shown;
+        EXPECT_FALSE(comma->edits.empty()) << shown;
+        EXPECT_TRUE(after.findings.empty()) << afterShown;
+        EXPECT_EQ(values(after), meant) << afterShown;
+        return;
+    }
+    // Without a title the test written lacks one, which only the teacher can write.
+    EXPECT_TRUE(std::any_of(report.findings.begin(), report.findings.end(),
+                            [](const F &f) { return f.is<F::MissingTitle>() && f.edits.empty(); })) << shown;
+    EXPECT_EQ(QString::fromUtf8(copy.mid(3)), crlfLines(meant.mid(1))) << afterShown;
+    ASSERT_FALSE(after.findings.empty()) << afterShown;
+    EXPECT_TRUE(after.findings[0].is<F::MissingTitle>()) << afterShown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, Tables, testing::Values(
+    TableCase{"Tab1251WithTitle", u'\t', true, false, false, windows1251},
+    TableCase{"Tab1251WithTitlePaddedAndHeader", u'\t', true, true, true, windows1251},
+    TableCase{"Tab1251WithoutTitle", u'\t', false, true, false, windows1251},
+    TableCase{"CsvSemicolonsUtf8WithTitleAndHeader", u';', true, true, true, utf8WithMark},
+    TableCase{"CsvSemicolons1251WithTitle", u';', true, false, false, windows1251},
+    TableCase{"CsvCommas1251WithTitlePaddedAndHeader", u',', true, true, true, windows1251},
+    TableCase{"CsvCommasWithoutTitle", u',', false, false, false, windows1251}
+), CaseName());
+
+// A table with a row that holds no question whole is named, but not mended:
+// which cell is missing only the teacher knows.
+TEST(Checker, NamesATableWithARowAmissButLeavesItsMendToTheTeacher)
+{
+    QString rows = asTable(exampleLines(), u'\t', true, false, false);
+    rows.replace(u"\t1\r\n"_s, u"\r\n"_s); // every key 1 gone: two rows of five cells
+    const Checker::Report report = checked(windows1251(rows));
+    const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
+    EXPECT_EQ(report.exitStatus(), 1) << shown;
+    ASSERT_EQ(report.findings.size(), 1u) << shown;
+    ASSERT_TRUE(report.findings[0].is<F::Table>()) << shown;
+    EXPECT_TRUE(report.findings[0].edits.empty()) << shown;
+}
+
+// Tests that are no table, though a line or two hold a Tab or a semicolon:
+// told, if at all, as what they are.
+TEST(Checker, TakesNoTestWithATabOrASemicolonInALineForATable)
+{
+    struct NearMiss
+    {
+        const char *name;
+        Change change;
+        bool ready;
+    };
+    const std::vector<NearMiss> nearMisses{
+        {"TabInAQuestion", [](QStringList &l) { l[7].replace(u' ', u'\t'); }, true},
+        {"SemicolonsInAQuestion", [](QStringList &l) { l[13] = u"Верно ли; что; 2 + 2 = 4; и 3 + 3 = 6; или нет?"_s; },
+         true},
+        {"SemicolonsInTheTitle", [](QStringList &l) { l[0] = u"Тест; информатика; 7 класс"_s; }, true},
+        {"OneQuestionTypedAsARow", [](QStringList &l) {
+             l[7] = l.mid(7, 6).join(u'\t');
+             l.remove(8, 5);
+         }, false},
+        {"TwoQuestionsTypedAsRows", [](QStringList &l) {
+             for (const int at : {13, 7}) {
+                 l[at] = l.mid(at, 6).join(u'\t');
+                 l.remove(at + 1, 5);
+             }
+         }, false},
+    };
+    for (const NearMiss &c : nearMisses) {
+        QStringList lines = exampleLines();
+        c.change(lines);
+        const Checker::Report report = checked(windows1251(crlfLines(lines)));
+        const std::string shown = c.name + u"\n"_s.toStdString() + Checker::format(u"тестирование.txt"_s, report).toStdString();
+        EXPECT_TRUE(std::none_of(report.findings.begin(), report.findings.end(), [](const F &f) { return f.is<F::Table>(); }))
+            << shown;
+        EXPECT_EQ(report.exitStatus(), c.ready ? 0 : 1) << shown;
+    }
+}
 
 // Each edit names a line as it was before any edit; lines inserted before the
 // same line keep their order; every line comes out ended by CR LF, in UTF-8 with a mark.
@@ -876,6 +1050,13 @@ std::vector<SaidCase> saidCases()
         {"NotTextBinary", {F::NotText{.format = Checker::Format::Binary}, 1}},
         {"OtherCodePageKoi8", {F::OtherCodePage{.page = CodePage::Koi8R, .read = {u"рТЙТПДБ"_s, u"тПУУЙЙ"_s},
                                                 .meant = {u"Природа"_s, u"России"_s}}, 1}},
+        {"TableOfTabs", {F::Table{.separator = u'\t', .questions = 10, .title = true, .header = false}, 1,
+                         {{Checker::Edit::Action::Insert, 3, u"2"_s}}}},
+        {"TableOfSemicolonsWithHeader", {F::Table{.separator = u';', .questions = 10, .title = true, .header = true}, 1,
+                                         {{Checker::Edit::Action::Remove, 2, {}}}}},
+        {"TableOfCommasWithoutTitle", {F::Table{.separator = u',', .questions = 10, .title = false, .header = false}, 1,
+                                       {{Checker::Edit::Action::Insert, 3, u"2"_s}}}},
+        {"TableUnmended", {F::Table{.separator = u'\t', .questions = 9, .title = true, .header = true}, 1}},
         {"OtherCodePageMac", {F::OtherCodePage{.page = CodePage::MacCyrillic, .read = {u"Ђрирода"_s},
                                                .meant = {u"Природа"_s}}, 1}},
     };

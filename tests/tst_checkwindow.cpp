@@ -312,10 +312,12 @@ void TestCheckWindow::officeFilesAreNamed_data()
     QTest::newRow("docx") << u"word.docx"_s << u"это документ Word (.docx), а не текстовый файл"_s << false;
     QTest::newRow("rtf") << u"wordpad.rtf"_s << u"это файл RTF"_s << false;
     QTest::newRow("KOI8-R") << u"koi8-r.txt"_s << u"файл записан в кодировке KOI8-R"_s << true;
+    QTest::newRow("Excel's Unicode text") << u"excel-unicode-text.txt"_s
+                                          << u"это таблица, сохранённая из Excel или LibreOffice Calc как текст"_s << true;
 }
 
 // A document is named for what it is, with nothing to mend; a text in another
-// code page is mended into a copy that is ready.
+// code page, or a spreadsheet's rows saved as text, is mended into a copy that is ready.
 void TestCheckWindow::officeFilesAreNamed()
 {
     QFETCH(QString, file);
