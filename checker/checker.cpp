@@ -607,14 +607,23 @@ std::vector<Edit> editsMaking(const std::vector<Line> &lines, const std::vector<
     return edits;
 }
 
-// A table's cells written one a line hide what else is wrong: what is wrong
-// with the test so written is told at the rows it comes from, and its mends
-// are made in the writing (each finding carries the edit of its row, the
-// same as the table's, so that it is told as mended). Lines a finding tells
+// The edit that makes the file's line the first of the lines given for it, or takes it away.
+Edit headEdit(const std::vector<QStringList> &asLines, qint64 line)
+{
+    const QStringList &to = asLines[size_t(line - 1)];
+    return to.isEmpty() ? Edit{Edit::Action::Remove, line, {}} : replace(line, to.front());
+}
+
+// Lines that are each several once written as the test needs them (a
+// table's rows, a question's options on one line) hide what else is wrong:
+// what is wrong with the test so written is told at the lines it comes from,
+// and its mends are made in the writing. The report's first finding makes the
+// whole of it; every other that mends carries the edit of its own line, the
+// same as the first makes, so that it is told as mended. Lines a finding tells
 // of the reading of that test (what the quiz reads there, how it is moved)
-// are of no line of the table: left out.
-void tellTheRestOfTheTable(const FileBytes &bytes, const std::vector<Line> &lines, std::vector<QStringList> asLines,
-                           Report &report)
+// are of no line of the file: left out.
+void tellTheRestOf(const FileBytes &bytes, const std::vector<Line> &lines, std::vector<QStringList> asLines,
+                   Report &report)
 {
     std::vector<qint64> rowOf; // the file's line each line of the test written comes from
     std::vector<Line> written;
@@ -642,8 +651,9 @@ void tellTheRestOfTheTable(const FileBytes &bytes, const std::vector<Line> &line
             asLines[size_t(origin(at) - 1)] << line.text;
         }
     }
-    Finding &table = report.findings.front();
-    table.edits = editsMaking(lines, asLines);
+    report.findings.front().edits = editsMaking(lines, asLines);
+    for (size_t i = 1; i < report.findings.size(); ++i)
+        report.findings[i].edits = {headEdit(asLines, report.findings[i].line)};
     for (Finding f : rest.findings) {
         f.line = origin(f.line);
         f.shift.reset();
@@ -669,14 +679,62 @@ void tellTheRestOfTheTable(const FileBytes &bytes, const std::vector<Line> &line
                     other = origin(other);
             }
         }, f.kind);
-        if (!f.edits.empty()) {
-            const QStringList &to = asLines[size_t(std::min(f.line, qint64(lines.size())) - 1)];
-            const qint64 row = std::min(f.line, qint64(lines.size()));
-            f.edits = {to.isEmpty() ? Edit{Edit::Action::Remove, row, {}} : replace(row, to.front())};
-        }
+        if (!f.edits.empty())
+            f.edits = {headEdit(asLines, std::min(f.line, qint64(lines.size())))};
         report.findings.push_back(std::move(f));
     }
     report.hiddenCauses = rest.hiddenCauses;
+}
+
+// A question's options written on one line, parted by semicolons, bars or
+// slashes: its four parts, when there are exactly four with text, the line
+// before is the question's text, just after the title or a key, and the line
+// after is the key, followed by the next question's text or nothing.
+struct OneLineOptions
+{
+    std::vector<Finding> findings;
+    std::vector<QStringList> asLines;
+};
+
+std::optional<OneLineOptions> optionsOnOneLine(const std::vector<Line> &lines)
+{
+    if (std::any_of(lines.begin(), lines.end(), [](const Line &l) { return l.end == Line::End::Lf; }))
+        return std::nullopt; // read otherwise than the lines show: that first
+    const auto shape = [&](qsizetype at) {
+        return at >= 0 && at < qsizetype(lines.size()) ? shapeOf(lines[size_t(at)].text) : Shape::Blank;
+    };
+    OneLineOptions found;
+    int added = 0; // lines the splits before have put in
+    for (qsizetype at = 2; at + 1 < qsizetype(lines.size()); ++at) {
+        const QString &text = lines[size_t(at)].text;
+        const bool fits = shape(at - 1) == Shape::Text && shape(at + 1) == Shape::Key
+                          && (at == 2 || shape(at - 2) == Shape::Key)
+                          && (at + 2 == qsizetype(lines.size()) || shape(at + 2) == Shape::Text);
+        if (!fits)
+            continue;
+        for (const QString &separator : {QStringLiteral(";"), QStringLiteral("|"), QStringLiteral(" / ")}) {
+            QStringList parts = text.split(separator);
+            for (QString &part : parts)
+                part = part.trimmed();
+            if (parts.size() != optionCount
+                || std::any_of(parts.begin(), parts.end(), [](const QString &p) { return p.isEmpty(); }))
+                continue;
+            if (found.asLines.empty()) {
+                for (const Line &line : lines)
+                    found.asLines.push_back({line.text});
+            }
+            found.asLines[size_t(at)] = parts;
+            const int question = int((at + added - 1) / (optionCount + 2)) + 1;
+            found.findings.push_back({Finding::OptionsOnOneLine{.question = question, .written = text,
+                                                                .separator = separator.trimmed(), .options = parts},
+                                      at + 1});
+            added += optionCount - 1;
+            break;
+        }
+    }
+    if (found.findings.empty())
+        return std::nullopt;
+    return found;
 }
 
 // A finding on the file with the mends made, told at the lines of the file
@@ -882,7 +940,7 @@ Report checkAt(const FileBytes &bytes, int depth)
                                                   .title = table->title > 0, .header = table->header > 0},
                                    1});
         if (report.readWhole && !table->asLines.empty())
-            tellTheRestOfTheTable(bytes, lines, std::move(table->asLines), report);
+            tellTheRestOf(bytes, lines, std::move(table->asLines), report);
         else if (!report.readWhole)
             report.findings.push_back({Finding::TooLong{}, lastLine});
         return report;
@@ -892,6 +950,12 @@ Report checkAt(const FileBytes &bytes, int depth)
             report.findings.push_back({Finding::TooLong{}, lastLine});
         else if (!report.findings.front().edits.empty())
             tellTheRest(bytes, report.findings.front().edits.front(), report.findings);
+        return report;
+    }
+
+    if (std::optional<OneLineOptions> options = report.readWhole ? optionsOnOneLine(lines) : std::nullopt) {
+        report.findings = std::move(options->findings);
+        tellTheRestOf(bytes, lines, std::move(options->asLines), report);
         return report;
     }
 

@@ -170,6 +170,18 @@ struct Finding
         int count;
         Item about() const { return missing; }
     };
+    // The four options of question written on one line, parted by separator:
+    // the quiz reads the line as option 1, and the lines after it out of place.
+    struct OptionsOnOneLine
+    {
+        static constexpr Weight weight = Weight::Cause;
+        static constexpr bool aboutTheFile = false;
+        int question;
+        QString written;
+        QString separator;
+        QStringList options;
+        Item about() const { return Item::option(question, 1); }
+    };
     // A question's text or an option missing; from, to: the question's text and key lines, with count lines, when known.
     struct MissingLine
     {
@@ -361,6 +373,7 @@ struct Finding
     };
 
     using Kind = std::variant<NotText, OtherCodePage, Table, LineEnds, SomeLineEnds, Headings, BlankLine, LineBeforeTitle, ExtraLines, JoinedByTab,
+                              OptionsOnOneLine,
                               MissingLine, MissingTitle, MissingKey, MissingKeys, CommaEnded, BadKey, RightOptionBlank,
                               EmptyFile, TooLong, EndsEarly, OutOfStep, TwoReadings, NotFullyVisible, QuotedCut, BlankTitle,
                               BlankText, CommaInLastKey, TextAfterEnd>;

@@ -300,6 +300,16 @@ QString sentence(const Finding::JoinedByTab &f, const Finding &, const Report &)
              plural(f.count, u"строки", u"строк", u"строк"), plural(f.count + 1, u"строка", u"строки", u"строк"));
 }
 
+QString sentence(const Finding::OptionsOnOneLine &f, const Finding &, const Report &)
+{
+    QStringList options;
+    for (const QString &option : f.options)
+        options << QStringLiteral("«%1»").arg(option);
+    return QStringLiteral("все четыре варианта вопроса %1 записаны в одну строку через «%2»: программа прочтёт всю "
+                          "строку как вариант 1, а следующие строки — не на своих местах. Каждый вариант нужен на своей "
+                          "строке: %3.").arg(number(f.question), f.separator, options.join(u", "));
+}
+
 QString sentence(const Finding::MissingLine &f, const Finding &, const Report &)
 {
     if (f.from > 0)

@@ -742,6 +742,64 @@ TEST(Checker, TakesNoTestWithATabOrASemicolonInALineForATable)
     }
 }
 
+// ---- A question's options written on one line
+
+// Split into four lines only where exactly four parts come out and the lines
+// around them are the question's text and its key: the copy is then the example.
+TEST(Checker, SplitsOptionsWrittenOnOneLine)
+{
+    const QStringList example = exampleLines();
+    QStringList lines = example;
+    // Questions 7, 5 and 2, from the end, so that the lines before keep their places.
+    lines[38] = lines.mid(38, 4).join(u" / "_s);
+    lines.remove(39, 3);
+    lines[26] = lines.mid(26, 4).join(u" | "_s);
+    lines.remove(27, 3);
+    lines[8] = lines.mid(8, 4).join(u"; "_s);
+    lines.remove(9, 3);
+    const QByteArray written = windows1251(crlfLines(lines));
+    const Checker::Report report = checked(written);
+    const std::string shown = Checker::format(u"тестирование.txt"_s, report).toStdString();
+    EXPECT_EQ(report.exitStatus(), 1) << shown;
+    ASSERT_EQ(report.findings.size(), 3u) << shown;
+    const std::vector<std::pair<int, qint64>> at{{2, 9}, {5, 24}, {7, 33}};
+    for (size_t i = 0; i < at.size(); ++i) {
+        const auto *options = report.findings[i].as<F::OptionsOnOneLine>();
+        ASSERT_TRUE(options) << shown;
+        EXPECT_EQ(options->question, at[i].first) << shown;
+        EXPECT_EQ(report.findings[i].line, at[i].second) << shown;
+        EXPECT_EQ(options->options, example.mid(1 + 6 * (at[i].first - 1) + 1, 4)) << shown;
+    }
+    const Checker::Report after = checked(mendedCopy(written));
+    EXPECT_TRUE(after.findings.empty()) << Checker::format(u"исправленный"_s, after).toStdString();
+    EXPECT_EQ(values(after), example);
+
+    // Near misses: not four parts, or not where a question's options go.
+    const std::vector<std::pair<const char *, Change>> nearMisses{
+        {"ThreeParts", [](QStringList &l) {
+             l[8] = l.mid(8, 3).join(u"; "_s);
+             l.remove(9, 2);
+         }},
+        {"FiveParts", [](QStringList &l) {
+             l[8] = l.mid(8, 4).join(u"; "_s) + u"; Мышь"_s;
+             l.remove(9, 3);
+         }},
+        {"KeyMissingAfter", [](QStringList &l) {
+             l[8] = l.mid(8, 4).join(u"; "_s);
+             l.remove(9, 4);
+         }},
+        {"AnOptionWithSemicolons", [](QStringList &l) { l[11] = u"Монитор; принтер; сканер; мышь"_s; }},
+    };
+    for (const auto &[name, change] : nearMisses) {
+        QStringList changed = example;
+        change(changed);
+        const Checker::Report near = checked(windows1251(crlfLines(changed)));
+        EXPECT_TRUE(std::none_of(near.findings.begin(), near.findings.end(),
+                                 [](const F &f) { return f.is<F::OptionsOnOneLine>(); }))
+            << name << "\n" << Checker::format(u"тестирование.txt"_s, near).toStdString();
+    }
+}
+
 // Each edit names a line as it was before any edit; lines inserted before the
 // same line keep their order; every line comes out ended by CR LF, in UTF-8 with a mark.
 TEST(Mending, MakesEachEditAtTheLineItNames)
@@ -1050,6 +1108,10 @@ std::vector<SaidCase> saidCases()
         {"NotTextBinary", {F::NotText{.format = Checker::Format::Binary}, 1}},
         {"OtherCodePageKoi8", {F::OtherCodePage{.page = CodePage::Koi8R, .read = {u"рТЙТПДБ"_s, u"тПУУЙЙ"_s},
                                                 .meant = {u"Природа"_s, u"России"_s}}, 1}},
+        {"OptionsOnOneLine", {F::OptionsOnOneLine{.question = 2, .written = u"Монитор; Клавиатура; Принтер; Колонки"_s,
+                                                   .separator = u";"_s,
+                                                   .options = {u"Монитор"_s, u"Клавиатура"_s, u"Принтер"_s, u"Колонки"_s}},
+                              9}},
         {"TableOfTabs", {F::Table{.separator = u'\t', .questions = 10, .title = true, .header = false}, 1,
                          {{Checker::Edit::Action::Insert, 3, u"2"_s}}}},
         {"TableOfSemicolonsWithHeader", {F::Table{.separator = u';', .questions = 10, .title = true, .header = true}, 1,
