@@ -701,7 +701,8 @@ std::optional<OneLineOptions> optionsOnOneLine(const std::vector<Line> &lines)
     if (std::any_of(lines.begin(), lines.end(), [](const Line &l) { return l.end == Line::End::Lf; }))
         return std::nullopt; // read otherwise than the lines show: that first
     const auto shape = [&](qsizetype at) {
-        return at >= 0 && at < qsizetype(lines.size()) ? shapeOf(lines[size_t(at)].text) : Shape::Blank;
+        const Shape of = at >= 0 && at < qsizetype(lines.size()) ? shapeOf(lines[size_t(at)].text) : Shape::Blank;
+        return of == Shape::Question ? Shape::Text : of; // a question's text, with its question mark or without
     };
     OneLineOptions found;
     int added = 0; // lines the splits before have put in
