@@ -365,7 +365,7 @@ void tellDoubts(const std::vector<Line> &lines, const Alignment &a, std::vector<
         return at == reading.lineOf.end() ? std::nullopt : std::optional(Item::at(int(at - reading.lineOf.begin())));
     };
     for (const Doubt &doubt : doubts(lines, a)) {
-        Finding::TwoReadings two{.from = doubt.firstLine + 1, .to = doubt.lastLine + 1, .lines = {},
+        Finding::TwoReadings two{.question = doubt.question, .from = doubt.firstLine + 1, .to = doubt.lastLine + 1, .lines = {},
                                  .firstMissing = {}, .secondMissing = {}};
         std::vector<int> questions{doubt.question};
         for (int at = doubt.firstLine; at <= doubt.lastLine; ++at) {
@@ -965,6 +965,9 @@ Report checkAt(const FileBytes &bytes, int depth)
     std::optional<Alignment> layout;
     if (!explainLineEnds(lines, report, causes)) {
         const Alignment &a = layout.emplace(align(lines));
+        auto &meant = report.meantLines.emplace();
+        for (size_t slot = 0; slot < meant.size(); ++slot)
+            meant[slot] = a.lineOf[slot] + 1;
         explainLayout({lines, a, report}, causes);
         std::stable_sort(causes.begin(), causes.end(),
                          [](const Cause &x, const Cause &y) { return x.finding.line < y.finding.line; });

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -305,19 +306,13 @@ struct Finding
             std::optional<Item> first;  // what the line is meant as in the one reading; none: no item
             std::optional<Item> second; // and in the other
         };
+        int question; // where the one reading departs from a test and the other does not; 0: the title
         qint64 from;
         qint64 to;
         std::vector<Reading> lines; // from's first
         std::vector<Item> firstMissing;  // what no line is meant as there, in the one reading
         std::vector<Item> secondMissing; // and in the other
-        Item about() const
-        {
-            for (const Reading &r : lines) {
-                if (r.first)
-                    return *r.first;
-            }
-            return Item::title();
-        }
+        Item about() const { return question == 0 ? Item::title() : Item::text(question); }
     };
     // The item's text, value, which the window cuts even at its smallest size.
     struct NotFullyVisible
@@ -424,6 +419,10 @@ struct Report
     std::optional<OtherName> otherName;
     // False when the reading went past the bytes read of a file far longer than any test.
     bool readWhole = true;
+    // The line each item is meant on, as the checker reads the teacher's
+    // lines (by Item::index(); 0 where no line is meant as it), when it read
+    // them so: not for a document, a table or a file read otherwise than its lines show.
+    std::optional<std::array<qint64, TestLayout::itemCount>> meantLines;
     // Causes that the mends of the findings would uncover past a shift, which
     // cannot be told at this file's lines: the file is to be checked again once mended.
     int hiddenCauses = 0;

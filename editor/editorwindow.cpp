@@ -951,6 +951,7 @@ void EditorWindow::load(const FileBytes &file, Editor::Opened opened)
         Note &note = m_notes[meant.item];
         note.text = Editor::meantNote(meant) + (note.text.isEmpty() ? QString() : QStringLiteral("\n") + note.text);
         note.confirm = true;
+        note.sure = meant.sure;
     }
 
     m_file->setText(Editor::fileLine(m_path, nullptr));
@@ -1106,7 +1107,7 @@ void EditorWindow::confirm(int part)
 
 void EditorWindow::confirmAll()
 {
-    std::erase_if(m_notes, [](const auto &note) { return note.second.confirm; });
+    std::erase_if(m_notes, [](const auto &note) { return note.second.confirm && note.second.sure; });
     updateNotes();
     updatePages();
 }
@@ -1179,8 +1180,12 @@ void EditorWindow::updatePages()
         m_pages->addItem(QString());
     for (int page = 0; page < pageCount(); ++page)
         m_pages->item(page)->setText(Editor::pageName(page, pageMarked(page)));
-    m_confirmAll->setVisible(std::count_if(m_notes.begin(), m_notes.end(),
-                                           [](const auto &note) { return note.second.confirm; }) > 1);
+    // Offered once what the checker only guesses is the teacher's word.
+    const auto toConfirm = [this](bool sure) {
+        return std::count_if(m_notes.begin(), m_notes.end(),
+                             [sure](const auto &note) { return note.second.confirm && note.second.sure == sure; });
+    };
+    m_confirmAll->setVisible(toConfirm(true) > 1 && toConfirm(false) == 0);
 }
 
 void EditorWindow::updateTitle()

@@ -108,6 +108,7 @@ private:
     {
         QString text;
         bool confirm = false; // a meant field, which «Верно» confirms as it is
+        bool sure = true;     // what the checker is sure was meant: «Верно везде» confirms those only
     };
     // Under a field: its note and, for a field to confirm, «Верно».
     struct FieldRow

@@ -150,6 +150,13 @@ QString clearKeyName(int question)
 
 QString meantNote(const Meant &meant)
 {
+    // Where the checker only guesses, it says so, and the file's own lines are in the note of the question.
+    if (!meant.sure && !meant.readAtAll)
+        return QStringLiteral("Не уверен: программа здесь ничего не прочтёт, а что имелось в виду, по файлу точно не "
+                              "сказать. Сверьте со строками файла и исправьте или нажмите «Верно».");
+    if (!meant.sure)
+        return QStringLiteral("Не уверен: в файле прочитано «%1», а что имелось в виду, по файлу точно не сказать. "
+                              "Сверьте со строками файла и исправьте или нажмите «Верно».").arg(shown(meant.read));
     if (!meant.readAtAll)
         return QStringLiteral("Проверьте: в файле этого пункта нет, здесь то, что, видимо, имелось в виду. "
                               "Исправьте или нажмите «Верно».");

@@ -19,6 +19,10 @@ struct Meant
     Item item;
     QString read; // what the quiz reads there now; empty where it reads nothing
     bool readAtAll; // false where the file ends before the item
+    // False where the checker cannot tell what was meant: a line missing or
+    // too many in the question, which one only the teacher knows, or lines
+    // that read two ways. Such a field is for the teacher to confirm alone.
+    bool sure = true;
 };
 
 struct Opened

@@ -49,6 +49,7 @@ private slots:
     void pastedLineBreaksAreJoined();
     void tabGoesAsThePageReads();
     void meantFieldsAreConfirmedOrEdited();
+    void unsureFieldsAreAskedOneByOne();
     void warningsBeforeSavingTakeTheTeacherThere_data();
     void warningsBeforeSavingTakeTheTeacherThere();
     void questionsAfterTheTenthAreShownAndLeftOut();
@@ -397,6 +398,51 @@ void TestEditorWindow::meantFieldsAreConfirmedOrEdited()
     QTest::mouseClick(right, Qt::LeftButton); // chosen again: confirmed by editing
     QVERIFY(right->isChecked());
     QVERIFY(right->accessibleDescription().isEmpty());
+}
+
+// An option missing in question 1, where the file could as well be read as
+// one without a title: question 1's page asks, with the file's lines, the
+// questions after it are in their places, and «Верно везде» is offered only
+// once the teacher has answered for what the checker only guesses.
+void TestEditorWindow::unsureFieldsAreAskedOneByOne()
+{
+    QStringList lines{u"Тест по математике"_s};
+    for (int n = 1; n <= TestLayout::questionCount; ++n) {
+        lines << u"Сколько будет %1 + %1?"_s.arg(n);
+        for (int k = 1; k <= TestLayout::optionCount; ++k)
+            lines << QString::number(2 * n + k - 2);
+        lines << u"3"_s;
+    }
+    const QStringList meant = lines;
+    lines.removeAt(3); // question 1's second option
+    FixtureDir dir(windows1251(crlfLines(lines)));
+    AnsweredEditor window;
+    window.open(u"тестирование.txt"_s);
+    window.show();
+    QCOMPARE(field(window, u"Заголовок теста"_s)->text(), meant[0]);
+    QVERIFY2(pages(window)->item(1)->text().contains(u"проверьте"_s), qPrintable(pages(window)->item(1)->text()));
+    QPushButton *all = button(window, u"Верно везде, где «проверьте»"_s);
+    QVERIFY(all && !all->isVisibleTo(&window));
+    goToPage(window, 1);
+    QLineEdit *text = field(window, u"Текст вопроса"_s);
+    QCOMPARE(text->text(), meant[1]);
+    QVERIFY2(text->accessibleDescription().contains(u"не могу точно сказать"_s), qPrintable(text->accessibleDescription()));
+    QVERIFY2(text->accessibleDescription().contains(u"«Тест по математике»: заголовок теста или текст вопроса 1"_s),
+             qPrintable(text->accessibleDescription()));
+    // Which option is missing only the teacher knows: the first is left empty, and not surely.
+    QLineEdit *option = field(window, u"Вариант 1"_s);
+    QVERIFY(option->text().isEmpty());
+    QVERIFY2(option->accessibleDescription().startsWith(u"Не уверен"_s), qPrintable(option->accessibleDescription()));
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b->text() == u"Верно"_s && b->isVisibleTo(&window))
+            QTest::mouseClick(b, Qt::LeftButton);
+    // Question 2 is in its place: what the quiz reads there now is another line, and the note says so surely.
+    goToPage(window, 2);
+    QLineEdit *second = field(window, u"Текст вопроса"_s);
+    QCOMPARE(second->text(), meant[7]);
+    QVERIFY2(second->accessibleDescription().startsWith(u"Проверьте: в файле прочитано"_s),
+             qPrintable(second->accessibleDescription()));
+    QVERIFY(all->isVisibleTo(&window));
 }
 
 namespace {

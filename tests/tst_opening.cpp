@@ -33,8 +33,6 @@ const std::map<std::string, std::string> needTheTeacher = {
     {"OptionMissingAndALaterCommaPutsItBackInStep", "an option line is missing: its words are the teacher's"},
     {"TwoOptionsMissing", "two option lines are missing: their words are the teacher's"},
     {"OptionExtra", "question 4 has a line too many: which of them is not meant only the teacher knows"},
-    {"StrayLineBetweenQuestions", "a line too many between two keys: which of those lines is not meant only the "
-                                  "teacher knows"},
     {"TitleBlank", "the title is blank: its words are the teacher's"},
     {"TitleForgotten", "the file starts with question 1: the title's words are the teacher's, and until they are typed "
                        "every item is read one place early"},
@@ -169,6 +167,48 @@ TEST_P(TeachersFilesInTheEditor, SaveAsMeant)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, TeachersFilesInTheEditor, testing::ValuesIn(teachersFiles()), CaseName());
+
+// A line missing or too many: the form holds the teacher's lines where they
+// fit, every question after in its place, and only the fields of the
+// question the checker cannot be sure of are marked so, never as sure.
+TEST(Opening, PutsTheLinesWhereTheyFitAndIsUnsureOnlyWhereALineIsMissingOrExtra)
+{
+    struct Row
+    {
+        const char *name;
+        Change change;
+        std::set<int> doubted; // the questions whose fields are not sure; 0: the title
+    };
+    const Row rows[] = {
+        {"OptionMissingInQuestion1", [](QStringList &l) { l.removeAt(3); }, {0, 1}},
+        {"OptionMissingInQuestion5", [](QStringList &l) { l.removeAt(27); }, {5}},
+        {"TextMissingInQuestion7", [](QStringList &l) { l.removeAt(37); }, {7}},
+        {"OptionExtraInQuestion4", [](QStringList &l) { l.insert(22, u"Семь"_s); }, {4}},
+        {"StrayLineBetweenQuestions", [](QStringList &l) { l.insert(31, u"Часть 2"_s); }, {6}},
+        {"TitleForgotten", [](QStringList &l) { l.removeAt(0); }, {}},
+    };
+    const QStringList meant = exampleLines();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        FixtureDir dir;
+        dir.write(windows1251(example(row.change)()));
+        const Editor::Opened opened = Editor::open(FileBytes::read(u"тестирование.txt"_s));
+        const std::string report = Checker::format(u"тестирование.txt"_s, opened.report).toStdString();
+        bool someUnsure = false;
+        for (const Editor::Meant &m : opened.meant) {
+            EXPECT_EQ(m.sure, !row.doubted.contains(m.item.question())) << m.item.name().toStdString() << "\n" << report;
+            someUnsure = someUnsure || !m.sure;
+        }
+        EXPECT_EQ(someUnsure, !row.doubted.empty()) << report;
+        // Every question the checker is sure of is as meant, not shifted.
+        for (int slot = 0; slot < TestLayout::itemCount; ++slot) {
+            const Item item = Item::at(slot);
+            if (row.doubted.contains(item.question()) || (item.isTitle() && std::string(row.name) == "TitleForgotten"))
+                continue;
+            EXPECT_EQ(opened.test.text(item), meant[slot]) << item.name().toStdString() << "\n" << report;
+        }
+    }
+}
 
 TEST(Opening, FailsAsTheQuizDoesOnAFileItCannotRead)
 {
