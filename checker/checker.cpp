@@ -552,14 +552,18 @@ void explainInStep(const std::vector<Line> &lines, const Alignment &a, const Rep
 std::optional<Report::OtherName> otherName(const QString &path)
 {
     const QFileInfo info(path);
-    if (info.fileName().compare(TestFile::fileName, fileNameCase) == 0)
-        return std::nullopt;
-    Report::OtherName other{info.fileName(), std::nullopt};
-    for (const NearMiss &miss : nearMisses(info.absoluteDir())) {
-        if (miss.name == info.fileName())
-            other.nearMiss = miss;
+    // The name as the folder holds it: where case makes no other name, the file opened may be written otherwise.
+    QString name = info.fileName();
+    if (fileNameCase == Qt::CaseInsensitive) {
+        for (const QString &held : info.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (held.compare(name, Qt::CaseInsensitive) == 0)
+                name = held;
+        }
     }
-    return other;
+    // Where only case makes it another name, the quiz on Windows opens it, and on Linux does not.
+    if (name == TestFile::fileName)
+        return std::nullopt;
+    return Report::OtherName{name, asNearMiss(name, Qt::CaseSensitive)};
 }
 
 Report checkAt(const FileBytes &bytes, int depth);

@@ -92,6 +92,13 @@ void CheckWindow::open(const QString &path)
     guarded([&] { showFile(path); });
 }
 
+void CheckWindow::openIn(const QDir &folder)
+{
+    const QString path = folder.filePath(TestFile::fileName);
+    if (QFileInfo::exists(path) || !nearMisses(folder).empty())
+        open(path);
+}
+
 void CheckWindow::mend()
 {
     guarded([&] {

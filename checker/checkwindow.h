@@ -2,6 +2,7 @@
 
 #include "checker.h"
 
+#include <QDir>
 #include <QWidget>
 
 #include <exception>
@@ -28,6 +29,9 @@ public:
     explicit CheckWindow(QWidget *parent = nullptr);
 
     void open(const QString &path);
+    // The test file of folder, as the quiz opens it; where the folder holds it
+    // only under a name not quite its own, that is said. Else the window waits for a file.
+    void openIn(const QDir &folder);
     // «Исправить»: the mended copy of the open file, beside it, then opened.
     void mend();
 

@@ -15,8 +15,18 @@ namespace {
 using namespace TestLayout;
 
 // When the file is not the one the quiz opens, what to rename it to.
-QString renameAdvice(const Report::OtherName &other)
+QString renameAdvice(const Report::OtherName &other, bool faultless)
 {
+    // Renamed into place as it is, a file with faults would be the test the pupils get.
+    if (!faultless)
+        return QStringLiteral("Программа «Тестирование» открывает только файл «%1», а этот называется «%2». "
+                              "Переименовывать его в «%1» пока рано: сначала исправьте ошибки ниже и проверьте "
+                              "файл ещё раз.").arg(TestFile::fileName, other.name);
+    if (other.nearMiss && other.nearMiss->caseOnly())
+        return QStringLiteral("Файл называется «%2» — %3. На Windows программа «Тестирование» откроет его и так, а на "
+                              "Linux, где заглавные и строчные буквы в именах различаются, не найдёт. Перед уроком "
+                              "переименуйте его в «%1».")
+            .arg(TestFile::fileName, other.name, other.nearMiss->explained());
     const QString why = other.nearMiss ? QStringLiteral(" — %1").arg(other.nearMiss->explained()) : QString();
     return QStringLiteral("Программа «Тестирование» открывает только файл «%1» в той папке, из которой её "
                           "запустили, а этот файл называется «%2»%3. Перед уроком переименуйте его в «%1».")
@@ -80,7 +90,7 @@ QString details(const Report &report)
             out += QStringLiteral("Сейчас балл можно получить только за %1 из 10 вопросов.\n").arg(report.scoringKeys());
     }
     if (report.otherName)
-        out += renameAdvice(*report.otherName) + u'\n';
+        out += renameAdvice(*report.otherName, report.exitStatus() == 0) + u'\n';
     const QStringList said = sentences(report);
     if (anyCause(report)) {
         out += QStringLiteral("\nЧто исправить, по порядку:\n");
@@ -219,6 +229,9 @@ QString usage()
 
 QString heading(const Report &report)
 {
+    // Under a name meant as the test's, and not quite it, the quiz does not open the test.
+    if (report.exitStatus() == 0 && report.otherName && report.otherName->nearMiss)
+        return QStringLiteral("Тест в порядке, но файл назван не так");
     return report.exitStatus() == 0 ? QStringLiteral("Тест готов к уроку") : QStringLiteral("В тесте есть ошибки");
 }
 
@@ -317,7 +330,7 @@ QString unreadCaption()
 
 QString nameNote(const Report &report)
 {
-    return report.otherName ? renameAdvice(*report.otherName) : QString();
+    return report.otherName ? renameAdvice(*report.otherName, report.exitStatus() == 0) : QString();
 }
 
 QString missingFileMessage(const QDir &folder)

@@ -104,8 +104,8 @@ int main(int argc, char *argv[])
     });
     if (!line.file.isEmpty())
         window.open(line.file);
-    else if (QFileInfo::exists(TestFile::fileName))
-        window.open(TestFile::fileName);
+    else
+        window.openIn(QDir::current());
     window.show();
     return app.exec();
 }

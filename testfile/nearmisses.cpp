@@ -31,12 +31,14 @@ qsizetype blanksBefore(const QString &name, qsizetype begin, qsizetype end)
     return count;
 }
 
-std::optional<NearMiss> asNearMiss(const QString &name)
+} // namespace
+
+std::optional<NearMiss> asNearMiss(const QString &name, Qt::CaseSensitivity sensitivity)
 {
     static const QString base = QFileInfo(TestFile::fileName).completeBaseName();
     static const QString transliterated = QStringLiteral("testirovanie");
     static const QString extension = QStringLiteral(".txt");
-    if (name.compare(TestFile::fileName, fileNameCase) == 0)
+    if (name.compare(TestFile::fileName, sensitivity) == 0)
         return std::nullopt;
     NearMiss miss{name, {}};
     const auto differ = [&miss](Kind kind, qsizetype at, qsizetype length) {
@@ -55,7 +57,7 @@ std::optional<NearMiss> asNearMiss(const QString &name)
     while (QStringView(name).sliced(begin, end - begin).endsWith(extension, Qt::CaseInsensitive)) {
         end -= extension.size();
         extensions.push_back(end);
-        if (QStringView(name).sliced(end, extension.size()).compare(extension, fileNameCase) != 0)
+        if (QStringView(name).sliced(end, extension.size()).compare(extension, sensitivity) != 0)
             differ(Kind::ExtensionCase, end, extension.size());
         if (const qsizetype blanks = blanksBefore(name, begin, end)) {
             end -= blanks;
@@ -81,7 +83,7 @@ std::optional<NearMiss> asNearMiss(const QString &name)
         for (qsizetype i = 0; i < mapped.size(); ++i) {
             if (mapped[i] != written[i])
                 differ(Kind::LatinLetter, begin + i, 1);
-            if (mapped[i] != base[i] && fileNameCase == Qt::CaseSensitive) // equal but for case
+            if (mapped[i] != base[i] && sensitivity == Qt::CaseSensitive) // equal but for case
                 differ(Kind::Capital, begin + i, 1);
         }
     }
@@ -90,7 +92,12 @@ std::optional<NearMiss> asNearMiss(const QString &name)
     return miss;
 }
 
-} // namespace
+bool NearMiss::caseOnly() const
+{
+    return std::all_of(differences.begin(), differences.end(), [](const Difference &d) {
+        return d.kind == Kind::Capital || d.kind == Kind::ExtensionCase;
+    });
+}
 
 std::vector<NearMiss::Difference> NearMiss::all(Difference::Kind kind) const
 {

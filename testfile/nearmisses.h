@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // A file that a teacher meant to be the test file, under a name the quiz will
@@ -47,6 +48,8 @@ struct NearMiss
     // differences gives both.
     QString briefly() const;
     QString explained() const;
+    // Only capitals make it another name: on Windows it is the test file still, on Linux not.
+    bool caseOnly() const;
 
     friend bool operator==(const NearMiss &, const NearMiss &) = default;
 };
@@ -62,3 +65,6 @@ inline constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
 // when the file itself is missing there. Where case makes no other name, no
 // case is a difference.
 std::vector<NearMiss> nearMisses(const QDir &folder);
+// What makes name another name than TestFile::fileName, where it is a near
+// miss of it, names comparing as sensitivity says; else nothing.
+std::optional<NearMiss> asNearMiss(const QString &name, Qt::CaseSensitivity sensitivity = fileNameCase);

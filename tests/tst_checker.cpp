@@ -958,6 +958,32 @@ const NearMissRow nearMissRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Checker, NearMissNames, testing::ValuesIn(nearMissRows), CaseName());
 
+// Under another name, a test is to be renamed into place only once it has no
+// faults; under the name with a capital, it is not called ready, and the
+// window and testcheck say that only Linux tells the two names apart.
+TEST(Checker, AdvisesTheRenameOnlyOfATestWithoutFaults)
+{
+    FixtureDir dir;
+    dir.write(windows1251(example(none)()), u"копия.txt"_s);
+    const Checker::Report clean = Checker::check(FileBytes::read(u"копия.txt"_s));
+    EXPECT_EQ(Checker::heading(clean), u"Тест готов к уроку"_s);
+    EXPECT_TRUE(Checker::summary(clean).contains(u"Перед уроком переименуйте его в «тестирование.txt»."_s))
+        << Checker::summary(clean).toStdString();
+
+    dir.write(windows1251(example([](QStringList &l) { l.removeAt(27); })()), u"копия.txt"_s);
+    const Checker::Report faulty = Checker::check(FileBytes::read(u"копия.txt"_s));
+    EXPECT_FALSE(Checker::summary(faulty).contains(u"Перед уроком переименуйте"_s)) << Checker::summary(faulty).toStdString();
+    EXPECT_TRUE(Checker::summary(faulty).contains(u"Переименовывать его в «тестирование.txt» пока рано"_s))
+        << Checker::summary(faulty).toStdString();
+
+    dir.write(windows1251(example(none)()), u"Тестирование.txt"_s);
+    const Checker::Report capital = Checker::check(FileBytes::read(u"Тестирование.txt"_s));
+    EXPECT_EQ(Checker::heading(capital), u"Тест в порядке, но файл назван не так"_s);
+    EXPECT_TRUE(Checker::summary(capital).contains(u"на Linux, где заглавные и строчные буквы в именах различаются, не найдёт"_s))
+        << Checker::summary(capital).toStdString();
+    EXPECT_TRUE(Checker::summary(capital).contains(u"заглавная «Т»"_s)) << Checker::summary(capital).toStdString();
+}
+
 TEST(Checker, SaysWhereItLookedWhenNothingIsNearTheName)
 {
     FixtureDir dir;

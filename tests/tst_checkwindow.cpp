@@ -204,14 +204,23 @@ void TestCheckWindow::mendLeavesWhatOnlyTheTeacherKnows()
                                                  u"написать."_s));
 }
 
+// Opened in a folder that holds the test only under a near miss of its name,
+// the window says so at once; in a folder without either, it waits for a file.
 void TestCheckWindow::missingFileNamesTheNearMiss()
 {
     FixtureDir dir;
+    {
+        CheckWindow waiting;
+        const QString before = textOf(waiting, u"causes"_s);
+        waiting.openIn(QDir(dir.path()));
+        QCOMPARE(textOf(waiting, u"causes"_s), before);
+        QVERIFY(textOf(waiting, u"verdict"_s).isEmpty());
+    }
     dir.write(windows1251(crlfLines(quizLines(keys()))), u"тестирование.txt.txt"_s);
     CheckWindow window;
-    window.open(u"тестирование.txt"_s);
+    window.openIn(QDir(dir.path()));
     QCOMPARE(textOf(window, u"verdict"_s), u"Файл не прочитать"_s);
-    QVERIFY2(textOf(window, u"causes"_s).contains(u"тестирование.txt.txt"_s), qPrintable(textOf(window, u"causes"_s)));
+    QVERIFY2(textOf(window, u"causes"_s).contains(u"«тестирование.txt.txt» — "_s), qPrintable(textOf(window, u"causes"_s)));
     QVERIFY(captions(window).isEmpty());
 }
 
