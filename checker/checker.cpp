@@ -277,7 +277,9 @@ void keylessTest(const Layout &l, std::vector<Cause> &causes)
             missing.mark = markOf(l.lines[size_t(optionLine)].text);
             const std::vector<Edit> mend = keyFromMark(l.lines, l.a, q, *star);
             edits.insert(edits.end(), mend.begin(), mend.end());
-            missing.marks.push_back({q, *star, l.lineOf(Item::option(q, optionCount))});
+            const qint64 after = l.lineOf(Item::option(q, optionCount));
+            missing.marks.push_back({q, *star, after,
+                                     after < qint64(l.lines.size()) ? std::optional(l.lines[size_t(after)].text) : std::nullopt});
         }
     }
     causes.push_back({{missing, l.lineOf(Item::option(first, optionCount)) + 1, edits}, Moves::Earlier});

@@ -216,12 +216,15 @@ struct Finding
     // No key lines at all, from question on; where the right options are marked, the marks.
     struct MissingKeys
     {
-        // A right option marked in a question without its key line, and the line the key goes after.
+        // A right option marked in a question without its key line, the line
+        // the key goes after, and the text of the line it goes before, to find
+        // the place by once the keys before it are in: none at the file's end.
         struct Mark
         {
             int question;
             int option;
             qint64 after;
+            std::optional<QString> before = std::nullopt;
         };
         static constexpr Weight weight = Weight::Cause;
         static constexpr bool aboutTheFile = true;

@@ -376,9 +376,13 @@ QString sentence(const Finding::MissingKeys &f, const Finding &, const Report &)
         return QStringLiteral("в файле нет строк с номерами правильных ответов: после четырёх вариантов каждого вопроса "
                               "должна идти строка с одной цифрой от 1 до 4 — номером правильного варианта. Допишите "
                               "такую строку после вариантов каждого вопроса.");
+    // Each key by the line it goes before, as the file is now: the keys put in before it move the numbers on.
     QStringList marked;
-    for (const Finding::MissingKeys::Mark &mark : f.marks)
-        marked << QStringLiteral("в вопросе %1 — «%2» после строки %3").arg(number(mark.question), number(mark.option), number(mark.after));
+    for (const Finding::MissingKeys::Mark &mark : f.marks) {
+        const QString place = mark.before ? QStringLiteral("перед строкой %1 («%2»)").arg(number(mark.after + 1), beginning(*mark.before))
+                                          : QStringLiteral("в конце файла, после строки %1").arg(number(mark.after));
+        marked << QStringLiteral("в вопросе %1 — «%2» %3").arg(number(mark.question), number(mark.option), place);
+    }
     return QStringLiteral("в файле нет строк с номерами правильных ответов: после четырёх вариантов каждого вопроса "
                           "должна идти строка с одной цифрой от 1 до 4 — номером правильного варианта. Правильные "
                           "варианты отмечены знаком «%1»: программа его не понимает и покажет ученику как часть "
