@@ -61,7 +61,7 @@ const QString saveWithWindowsLineEnds = QStringLiteral(
 
 QString shown(const QString &value)
 {
-    QString text = value.left(200);
+    QString text = wholeCharacters(value, 200);
     text.replace(u'\n', QChar(0x21B5)); // where an editor starts a new line, made visible
     return value.size() > 200 ? text + QChar(0x2026) : text;
 }

@@ -55,7 +55,7 @@ Reading meantReading(const FileBytes &file, const Checker::Report &report)
 // there too; nothing where no line is meant as it. Without such a reading, what the quiz reads.
 std::vector<QString> meantValues(const Reading &meant)
 {
-    std::vector<QString> values(size_t(TestLayout::itemCount));
+    std::vector<QString> values(static_cast<size_t>(TestLayout::itemCount));
     const std::vector<Checker::ReadItem> &read = meant.report.items;
     if (!meant.report.meantLines) {
         for (const Checker::ReadItem &item : read)

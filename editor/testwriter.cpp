@@ -79,7 +79,9 @@ Written write(const Test &test)
         QString repaired = joined;
         TextDecoder::replaceLoneSurrogates(repaired);
         const QString cut = kept(repaired);
-        const auto [line, read] = item.isField() ? field(cut) : Placed{cut, cut};
+        const Placed placed = item.isField() ? field(cut) : Placed{cut, cut};
+        const QString &line = placed.line;
+        const QString &read = placed.read;
         const auto change = [&](Change::Kind kind) { result.changes.push_back({kind, item, typed, read}); };
         if (joined != typed)
             change(Change::Kind::LineBreaksJoined);
