@@ -793,10 +793,10 @@ TEST(Checker, SplitsOptionsWrittenOnOneLine)
     for (const auto &[name, change] : nearMisses) {
         QStringList changed = example;
         change(changed);
-        const Checker::Report near = checked(windows1251(crlfLines(changed)));
-        EXPECT_TRUE(std::none_of(near.findings.begin(), near.findings.end(),
+        const Checker::Report asWritten = checked(windows1251(crlfLines(changed)));
+        EXPECT_TRUE(std::none_of(asWritten.findings.begin(), asWritten.findings.end(),
                                  [](const F &f) { return f.is<F::OptionsOnOneLine>(); }))
-            << name << "\n" << Checker::format(u"тестирование.txt"_s, near).toStdString();
+            << name << "\n" << Checker::format(u"тестирование.txt"_s, asWritten).toStdString();
     }
 }
 

@@ -20,6 +20,10 @@ add_test(NAME installer COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/win
 # The MSI, installed silently with msiexec, used, and removed.
 add_test(NAME msi COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_msi.py
          ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
+# The MSI's tables, read as an administrator's tools read them.
+add_test(NAME msi_tables COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/msi_tables.py
+         ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi
+         ${PROJECT_SOURCE_DIR}/packaging/windows/msi.py ${PROJECT_VERSION})
 # Last: what they install and remove could disturb the other cases' Wine; and one at a time,
 # for both install into the same Program Files folder and the same shared test folder.
 list(TRANSFORM e2e_cases PREPEND e2e_ OUTPUT_VARIABLE e2e_tests)

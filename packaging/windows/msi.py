@@ -15,15 +15,41 @@ Installer wants a long name written.
 import html
 import os
 import re
+import struct
 import subprocess
 import sys
+import uuid
 
 TAG = re.compile(r"<(\w+)([^>]*)>")
 ATTRIBUTE = re.compile(r'(\s)(\w+)="([^"]*)"')
 NAMED = ("File", "Directory", "Shortcut")  # whose Name is a file name, short|long in the tables
 # What wixl cannot write: the example's component in the shared test folder is
 # permanent (16) and never overwritten (128), besides 64-bit (256).
-AFTER_WIXL = "UPDATE `Component` SET `Attributes` = 400 WHERE `Component` = 'Example'"
+AFTER_WIXL = ("UPDATE `Component` SET `Attributes` = 400 WHERE `Component` = 'Example'",
+              # What an administrator gives on msiexec's command line survives an elevated, managed install.
+              "UPDATE `Property` SET `Value` = 'TESTFOLDER;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' "
+              "WHERE `Property` = 'SecureCustomProperties'")
+# The product's for good: Windows Installer compares GUIDs written in capitals.
+UPGRADE_CODE = "1E365B8D-7E21-4D0F-9600-5F21BEF626CF"
+# What the summary says, in the package's language: Russian (1049) on 64-bit Windows.
+SUMMARY = {3: "Установка программы «Тестирование»",
+           6: "Школьный тест с выбором ответа: программа для учеников, проверка теста и редактор теста для учителя",
+           7: "x64;1049"}
+
+
+def product_code(version):
+    """The ProductCode of a version: the same every time that version is built."""
+    return str(uuid.uuid5(uuid.UUID(UPGRADE_CODE), "Тестирование " + version)).upper()
+
+
+def file_version(path):
+    """A Windows executable's file version from its version resource (VS_FIXEDFILEINFO), or None."""
+    data = open(path, "rb").read()
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    if at < 0:
+        return None
+    ms, ls = struct.unpack_from("<II", data, at + 8)
+    return "%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
 UNNAMED_FILE = re.compile(r'<File (?![^>]*\sName=)([^>]*?)Source="([^"]*)"')
 
 
@@ -64,6 +90,27 @@ class StandIns:
         return table_text
 
 
+def with_file_versions(table, tree):
+    """The File table with each executable's version in its Version column."""
+    versions = {}
+    for top, _, names in os.walk(tree):
+        for name in names:
+            if name.lower().endswith(".exe") and file_version(os.path.join(top, name)):
+                versions[name.lower()] = file_version(os.path.join(top, name))
+    lines = table.split("\r\n")
+    columns = lines[0].split("\t")
+    name_at, version_at = columns.index("FileName"), columns.index("Version")
+    for n in range(3, len(lines)):
+        cells = lines[n].split("\t")
+        if len(cells) != len(columns):
+            continue
+        long_name = cells[name_at].split("|")[-1].lower()
+        if long_name in versions:
+            cells[version_at] = versions[long_name]
+            lines[n] = "\t".join(cells)
+    return "\r\n".join(lines)
+
+
 def run(*command, **options):
     subprocess.run(command, check=True, **options)
 
@@ -84,11 +131,13 @@ def main(wxs, tree, version, icon, msi, work):
             f.write(stand_ins.sources(text))
         inputs.append(name)
     run("wixl", "-a", "x64", "-D", "SourceDir=" + source, "-D", "Version=" + version, "-D", "Win64=yes",
+        "-D", "ProductCode=" + product_code(version), "-D", "UpgradeCode=" + UPGRADE_CODE,
         "-D", "Icon=" + os.path.relpath(icon, work), "-o", msi, *inputs, cwd=work)
 
     with open(os.path.join(work, "_ForceCodepage.idt"), "w", newline="") as f:
         f.write("\r\n\r\n1251\t_ForceCodepage\r\n")
-    run("msibuild", msi, "-i", "_ForceCodepage.idt", "-q", AFTER_WIXL, cwd=work)
+    queries = [argument for query in AFTER_WIXL for argument in ("-q", query)]
+    run("msibuild", msi, "-i", "_ForceCodepage.idt", *queries, cwd=work)
     tables = os.path.join(work, "tables")
     os.makedirs(tables, exist_ok=True)
     run("msidump", "-t", msi, cwd=tables, stdout=subprocess.DEVNULL)
@@ -98,6 +147,12 @@ def main(wxs, tree, version, icon, msi, work):
         back = stand_ins.put_back(text)
         if name == "_SummaryInformation.idt":  # its own code page, property 1
             back = re.sub(r"\r\n1\t\d+\r\n", "\r\n1\t1251\r\n", back)
+            for number, value in SUMMARY.items():
+                back, found = re.subn(r"\r\n%d\t[^\r]*\r\n" % number, "\r\n%d\t%s\r\n" % (number, value), back)
+                if not found:
+                    back += "%d\t%s\r\n" % (number, value)
+        if name == "File.idt":  # a repair tells a newer executable from an older by its version
+            back = with_file_versions(back, tree)
         if back != text:
             with open(path, "w", encoding="utf-8", newline="") as f:
                 f.write(back)
