@@ -406,6 +406,18 @@ TEST(Checker, TellsTwoReadingsWhereEitherFitsAndMendsNothingThere)
     }
 }
 
+// A long text shown in the checker's words is cut between characters, never inside one.
+TEST(Checker, CutsTheTextsItShowsAtWholeCharacters)
+{
+    const QString emoji = u"ё😀"_s.repeated(300); // three code units a pair: a cut at any count may part one
+    for (const QString &title : {u"\""_s + emoji + u"\" хвост"_s, emoji}) {
+        const Checker::Report report = checked(example([&](QStringList &l) { l[0] = title; })());
+        for (const QString &said : Checker::sentences(report))
+            EXPECT_TRUE(said.isValidUtf16()) << said.toStdString();
+        EXPECT_TRUE(Checker::format(u"тестирование.txt"_s, report).isValidUtf16());
+    }
+}
+
 // Line numbers are an editor's, even where lone LFs end some lines.
 TEST(Checker, NumbersLinesAsEditorsDo)
 {
