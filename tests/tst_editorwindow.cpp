@@ -6,6 +6,7 @@
 #include "fixturedir.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <variant>
@@ -794,5 +797,26 @@ void TestEditorWindow::documentIsNotOpenedAsATest()
     QVERIFY(window.windowTitle().contains(u"тестирование.txt"_s));
 }
 
-QTEST_MAIN(TestEditorWindow)
+// QTEST_MAIN's, but that on Windows the process ends without its static
+// destructors once the tests have run and said so: after a run of many
+// windows, one of static Qt's plugin loaders waits at exit for a lock of the
+// MinGW runtime's thread-local keys that nothing holds any more (seen under
+// Wine, with this tree of a session ago too; the programs themselves exit).
+int main(int argc, char *argv[])
+{
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        app.setAttribute(Qt::AA_Use96Dpi, true);
+        TestEditorWindow tests;
+        QTEST_SET_MAIN_SOURCE_PATH
+        status = QTest::qExec(&tests, argc, argv);
+    }
+#ifdef Q_OS_WIN
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
+}
+
 #include "tst_editorwindow.moc"

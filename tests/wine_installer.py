@@ -219,6 +219,39 @@ def upgrade_over_running_quiz(installer):
         e2e.fail("the upgrade once the quiz was closed did not replace the files")
 
 
+def uninstall_while_running():
+    """The uninstaller run while «Проверка теста» is open: silent, it cannot ask
+    to close it, so it must stop with a non-zero status and change nothing, the
+    programs, the entries and the uninstall entry all in place. Run in place
+    (_?=), so that its status is its own and not that of the copy it starts."""
+    xvfb, number = start_xvfb()
+    screen = e2e.Screen(":%d" % number, 60)
+    empty = tempfile.mkdtemp()
+    checker = subprocess.Popen(["wine", os.path.join(INSTALLED, "testcheck-window.exe")], cwd=empty, env=screen.env())
+    try:
+        screen.wait("the checker's window", lambda: screen.mapped("Проверка теста"))
+        # _?= takes no quotes, so the folder goes by its short name, which has no blanks.
+        short = subprocess.run(["winepath", "-s", INSTALLED_WINDOWS], capture_output=True, text=True,
+                               check=True).stdout.strip()
+        status = wine(os.path.join(INSTALLED, "Uninstall.exe"), "/S", "_?=" + short)
+        if status == 0:
+            e2e.fail("the uninstaller ended with status 0 while «Проверка теста» was open")
+        left = [name for name in ("testirovanie.exe", "testcheck.exe", "testcheck-window.exe", "LICENSE.txt")
+                if not os.path.isfile(os.path.join(INSTALLED, name))]
+        if left:
+            e2e.fail("the uninstaller removed %s while «Проверка теста» was open" % left)
+        if not registered():
+            e2e.fail("the uninstaller removed its entry while «Проверка теста» was open")
+        if not os.path.isdir(MENU):
+            e2e.fail("the uninstaller removed the Start-menu entries while «Проверка теста» was open")
+    finally:
+        checker.kill()
+        checker.wait()
+        xvfb.kill()
+        xvfb.wait()
+        os.rmdir(empty)
+
+
 def uninstall():
     # The uninstaller copies itself away and returns at once: wait for its work.
     status = wine(os.path.join(INSTALLED, "Uninstall.exe"), "/S")
@@ -247,6 +280,7 @@ def main(installer, example):
     if e2e.run(os.path.join(INSTALLED, "testirovanie.exe"), "whole", example) != 0:
         e2e.fail("the installed program did not take the example test")
     upgrade_over_running_quiz(installer)
+    uninstall_while_running()
     uninstall()
     if os.path.exists(TESTS):
         e2e.fail("the untouched example and its folder stayed after uninstalling: %s" % os.listdir(TESTS))
