@@ -14,7 +14,8 @@ import os
 import sys
 
 import e2e
-from wine_installer import DRIVE_C, INSTALLED, INSTALLED_WINDOWS, TESTS, TESTS_WINDOWS, read_link, wine
+from wine_installer import (DRIVE_C, INSTALLED, INSTALLED_WINDOWS, TESTS, TESTS_WINDOWS, UNINSTALL_KEY, exported,
+                            read_link, wine)
 
 # Windows puts a per-machine package's entries in the all-users Start menu;
 # Wine 8's msi puts them in the installing user's.
@@ -59,6 +60,28 @@ def install(package, *properties, folder=TESTS_WINDOWS):
         wanted = {"target": (INSTALLED_WINDOWS + "\\" + program).lower(), "folder": folder.lower(), "arguments": arguments}
         if got != wanted:
             e2e.fail("the Start-menu entry %s is %s, not %s" % (name, link, wanted))
+    check_uninstall_entry()
+
+
+def uninstall_entry():
+    """The MSI's entry in «Программы и компоненты»: its values by name."""
+    for values in exported(UNINSTALL_KEY).values():
+        if values.get("DisplayName") == "Тестирование" and values.get("WindowsInstaller") == "dword:00000001":
+            return values
+    return None
+
+
+def check_uninstall_entry():
+    entry = uninstall_entry()
+    if not entry:
+        e2e.fail("no entry of the MSI in the list of installed programs")
+    location = (entry.get("InstallLocation") or "").rstrip("\\").lower()
+    if location != INSTALLED_WINDOWS.lower() or entry.get("Publisher") != "Testirovanie":
+        e2e.fail("the MSI's entry in the list of installed programs names no install location or publisher: %s"
+                 % entry)
+    # Its icon (ARPPRODUCTICON) and size Windows writes, Wine 8 does not: those are not asked here.
+    if not entry.get("DisplayVersion"):
+        e2e.fail("the MSI's entry has no version: %s" % entry)
 
 
 def remove(package):
