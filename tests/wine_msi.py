@@ -14,6 +14,7 @@ import os
 import sys
 
 import e2e
+import wine_installer
 from wine_installer import (DRIVE_C, INSTALLED, INSTALLED_WINDOWS, TESTS, TESTS_WINDOWS, UNINSTALL_KEY, exported,
                             read_link, wine)
 
@@ -92,6 +93,25 @@ def remove(package):
         e2e.fail("removing left Start-menu entries: %s" % os.listdir(menu()))
 
 
+def refused_over_nsis(package, example):
+    """The MSI run where the NSIS installer has put the programs: it refuses,
+    changing nothing, for it would install over them and take them away when
+    removed. The NSIS installer, beside the MSI, is the same version's."""
+    installer = package[:-len(".msi")] + ".exe"
+    wine_installer.install(installer, example)
+    before = sorted(os.listdir(INSTALLED))
+    status = wine("msiexec", "/i", "Z:" + package.replace("/", "\\"), "/qn")
+    if status == 0:
+        e2e.fail("the MSI installed over the NSIS installer's programs")
+    if sorted(os.listdir(INSTALLED)) != before or uninstall_entry():
+        e2e.fail("the MSI, refusing, changed the NSIS installer's programs or left an entry")
+    wine_installer.uninstall()
+    if os.path.isdir(TESTS):
+        for name in os.listdir(TESTS):
+            os.remove(os.path.join(TESTS, name))
+        os.rmdir(TESTS)
+
+
 def main(package, example):
     example_text = open(example, "rb").read()
     install(package)
@@ -117,6 +137,7 @@ def main(package, example):
         e2e.fail("removing changed or took the teacher's test")
     os.remove(os.path.join(TESTS, e2e.NAME))
     os.rmdir(TESTS)
+    refused_over_nsis(package, example)
     print("passed: msi")
     return 0
 
