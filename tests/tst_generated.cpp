@@ -137,10 +137,14 @@ QString shown(const Generated::File &f, const Checker::Report &report)
 
 } // namespace
 
+#ifndef TESTIROVANIE_GENERATED_SAMPLE
+#define TESTIROVANIE_GENERATED_SAMPLE 3000
+#endif
+
 TEST(GeneratedFiles, AreNeverCalledReadyWrongNorMendedWorse)
 {
     const auto seed = std::uint32_t(setting("TESTIROVANIE_GENERATED_SEED", 2027));
-    const int count = setting("TESTIROVANIE_GENERATED_FILES", 3000);
+    const int count = setting("TESTIROVANIE_GENERATED_FILES", TESTIROVANIE_GENERATED_SAMPLE);
     int ready = 0, sureRight = 0, sureWrong = 0, unsure = 0, mendedCloser = 0, untellable = 0, doubted = 0;
     const int only = setting("TESTIROVANIE_GENERATED_ONLY", -1); // one file, to look into
     for (int n = only < 0 ? 0 : only; n < (only < 0 ? count : only + 1); ++n) {
