@@ -7,7 +7,8 @@ summary Russian, for 64-bit Windows in Russian (x64;1049).
 
 usage: msi_tables.py PACKAGE.msi MSI.PY VERSION
 """
-import importlib.util
+import importlib
+import os
 import re
 import subprocess
 import sys
@@ -27,9 +28,9 @@ def table(package, name):
 
 def main():
     package, script, version = sys.argv[1:4]
-    spec = importlib.util.spec_from_file_location("msi", script)
-    msi = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(msi)
+    # The ProductCode is the one the build's own script derives.
+    sys.path.insert(0, os.path.dirname(script))
+    msi = importlib.import_module("msi")
     properties = {row["Property"]: row["Value"] for row in table(package, "Property")}
     product = properties.get("ProductCode", "").strip("{}")
     if product != msi.product_code(version):
