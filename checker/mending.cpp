@@ -82,6 +82,14 @@ QByteArray mendedText(const std::vector<Line> &lines, const std::vector<Edit> &e
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
+std::optional<QByteArray> mendedBytes(const FileBytes &file, const std::vector<Edit> &edits)
+{
+    const EditorText text = editorText(file, reencoding(edits));
+    if (!text.whole)
+        return std::nullopt;
+    return mendedText(text.lines, edits);
+}
+
 MendResult writeMendedCopy(const FileBytes &file, const Report &report, const QString &copy)
 {
     const QFileInfo original(file.name);
@@ -92,10 +100,10 @@ MendResult writeMendedCopy(const FileBytes &file, const Report &report, const QS
     const std::vector<Edit> edits = mends(report);
     if (edits.empty())
         return MendResult::NothingToMend;
-    const EditorText text = editorText(file, reencoding(edits));
-    if (!text.whole)
+    const std::optional<QByteArray> bytes = mendedBytes(file, edits);
+    if (!bytes)
         return MendResult::TooLong;
-    Saving::replace(copy, mendedText(text.lines, edits));
+    Saving::replace(copy, *bytes);
     return MendResult::Written;
 }
 

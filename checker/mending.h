@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // Makes the mends the checker found without the teacher's words, on the
@@ -33,6 +34,9 @@ std::vector<MendedLine> mendedLines(const std::vector<Line> &lines, const std::v
 // as it was before any edit, so the order of the edits matters only among
 // those inserted before the same line.
 QByteArray mendedText(const std::vector<Line> &lines, const std::vector<Edit> &edits);
+// The file with the edits made, read first in the code page they name; nothing
+// for a file far longer than any test, which is not read whole.
+std::optional<QByteArray> mendedBytes(const FileBytes &file, const std::vector<Edit> &edits);
 
 enum class MendResult {
     Written,

@@ -41,10 +41,10 @@ Reading meantReading(const FileBytes &file, const Checker::Report &report)
         const std::vector<Checker::Edit> edits = meantEdits(reading);
         if (edits.empty())
             break;
-        const Checker::EditorText text = Checker::editorText(current, Checker::reencoding(edits));
-        if (!text.whole)
+        std::optional<QByteArray> bytes = Checker::mendedBytes(current, edits);
+        if (!bytes)
             break;
-        current.bytes = Checker::mendedText(text.lines, edits);
+        current.bytes = std::move(*bytes);
         reading = Checker::check(current);
     }
     return {current, reading};

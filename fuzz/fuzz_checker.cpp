@@ -42,8 +42,7 @@ void said(const Checker::Report &report)
 // The bytes with the report's mends made, as testcheck --mend writes them.
 QByteArray mended(const FileBytes &file, const Checker::Report &report)
 {
-    const std::vector<Checker::Edit> edits = Checker::mends(report);
-    return Checker::mendedText(Checker::editorText(file, Checker::reencoding(edits)).lines, edits);
+    return Checker::mendedBytes(file, Checker::mends(report)).value_or(QByteArray());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "failure.h"
 
 #include "qstringprint.h"
+#include "screenstests.h"
 #include "casename.h"
 #include "fixturedir.h"
 #include "teachersfiles.h"
@@ -1232,15 +1233,7 @@ TEST(Wording, HasACaseForEveryKind)
 
 } // namespace
 
-// The screens are drawn by the quiz's own window, never shown: a display is needed only where Qt has no offscreen one.
 int main(int argc, char **argv)
 {
-#ifndef Q_OS_WIN
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-    QApplication app(argc, argv);
-    Form1::setUpApplication();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runScreensTests(argc, argv);
 }

@@ -8,6 +8,7 @@
 
 #include "generatedfiles.h"
 #include "qstringprint.h"
+#include "screenstests.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,7 @@ Checker::Report judged(const FileBytes &file)
 
 QByteArray mended(const FileBytes &file, const Checker::Report &report)
 {
-    const std::vector<Checker::Edit> edits = Checker::mends(report);
-    return Checker::mendedText(Checker::editorText(file, Checker::reencoding(edits)).lines, edits);
+    return Checker::mendedBytes(file, Checker::mends(report)).value_or(QByteArray());
 }
 
 // A line as a teacher reads it: whatever its blanks and quotes (a mend puts a
@@ -201,12 +201,5 @@ TEST(GeneratedFiles, AreNeverCalledReadyWrongNorMendedWorse)
 
 int main(int argc, char **argv)
 {
-#ifndef Q_OS_WIN
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-    QApplication app(argc, argv);
-    Form1::setUpApplication();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runScreensTests(argc, argv);
 }
