@@ -9,7 +9,7 @@
 // A failure in a Click handler ends the event loop and waits in form.failure().
 int main(int argc, char *argv[])
 {
-    ProgramStart start;
+    ProgramStart start(Program::Quiz);
     QApplication app(argc, argv);
     start.finish();
     Form1::setUpApplication();

@@ -57,7 +57,7 @@ int answer(const QString &text, int status)
 
 int main(int argc, char *argv[])
 {
-    ProgramStart start;
+    ProgramStart start(Program::TeacherWindow);
     QApplication app(argc, argv);
     start.finish();
     Form1::setUpApplication(); // the screens look as the quiz draws them

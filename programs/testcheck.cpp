@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
 #ifndef Q_OS_WIN
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    ProgramStart start;
+    ProgramStart start(Program::Testcheck);
     QApplication app(argc, argv);
     start.finish();
     Form1::setUpApplication();

@@ -3,7 +3,9 @@
 ProductCode the version's own, the same in a second build of the same
 version; the UpgradeCode in capitals; TESTFOLDER among the properties that
 survive an elevated install; every executable with its file version; the
-summary Russian, for 64-bit Windows in Russian (x64;1049).
+summary Russian, for 64-bit Windows in Russian (x64;1049); the actions in
+their order: the programs' check before anything changes, what «Программы и
+компоненты» shows set before the product is registered.
 
 usage: msi_tables.py PACKAGE.msi MSI.PY VERSION
 """
@@ -53,6 +55,18 @@ def main():
     for row in executables:
         if not re.match(r"^\d+\.\d+\.\d+\.\d+$", row.get("Version", "")):
             e2e.fail("%s has no file version: %r" % (row["FileName"], row.get("Version")))
+    order = {row["Action"]: int(row["Sequence"]) for row in table(package, "InstallExecuteSequence")}
+    for before, after in (("ProgramsMustBeClosed", "RemoveExistingProducts"), ("CostFinalize", "InstallLocation"),
+                          ("InstallLocation", "RegisterProduct"), ("CostFinalize", "HelpLink"),
+                          ("HelpLink", "RegisterProduct")):
+        if not order.get(before, 1e9) < order.get(after, -1):
+            e2e.fail("%s (%s) does not come before %s (%s)" % (before, order.get(before), after, order.get(after)))
+    for action in ("ProgramsMustBeClosed", "TestFolderMustBeReachable"):
+        if not order.get("CostFinalize", 1e9) < order.get(action, -1) < order.get("InstallValidate", -1):
+            e2e.fail("%s does not come between CostFinalize and InstallValidate: %s" % (action, order.get(action)))
+        check = next((row for row in table(package, "CustomAction") if row["Action"] == action), {})
+        if check.get("Type") != "2" or check.get("Source") not in {row["Name"] for row in table(package, "Binary")}:
+            e2e.fail("%s is not a program of the Binary table whose status counts: %s" % (action, check))
     summary = subprocess.run(["msiinfo", "suminfo", package], capture_output=True, text=True, check=True).stdout
     if not re.search(r"^Template:\s*x64;1049\s*$", summary, re.M):
         e2e.fail("the summary is not for Russian 64-bit Windows:\n" + summary)

@@ -37,7 +37,7 @@ def check(version, path):
     program = os.path.splitext(os.path.basename(path))[0]
     faults = []
     info = strings(pe)
-    wanted = {"ProductName": "Тестирование", "ProductVersion": version, "FileVersion": version,
+    wanted = {"CompanyName": "Testirovanie", "ProductName": "Тестирование", "ProductVersion": version, "FileVersion": version,
               "OriginalFilename": program + ".exe", "InternalName": program}
     for key, value in wanted.items():
         if info.get(key) != value:

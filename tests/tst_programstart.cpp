@@ -77,7 +77,7 @@ void TestProgramStart::localeIsUtf8()
 
 int main(int argc, char *argv[])
 {
-    ProgramStart start;
+    ProgramStart start(Program::Quiz);
     QApplication app(argc, argv);
     start.finish();
     TestProgramStart test;

@@ -15,10 +15,10 @@ add_test(NAME version_information COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURC
          $<TARGET_FILE:testirovanie> $<TARGET_FILE:testcheck> $<TARGET_FILE:testcheck-window>)
 
 # The installer, installed silently, used, and uninstalled.
-add_test(NAME installer COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_installer.py
+add_test(NAME installer COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_installer.py ${PROJECT_VERSION}
          ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.exe ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
 # The MSI, installed silently with msiexec, used, and removed.
-add_test(NAME msi COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_msi.py
+add_test(NAME msi COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_msi.py ${PROJECT_VERSION}
          ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
 # The MSI's tables, read as an administrator's tools read them.
 add_test(NAME msi_tables COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/msi_tables.py

@@ -5,14 +5,16 @@ whole example test in the shared test folder, upgraded while the quiz runs
 (it must stop, not leave the old program) and once the quiz is closed, then
 uninstalled with the example untouched (nothing is left, in the registry
 either); installed with /TESTFOLDER (the entries start in that folder); and
-installed as after «Не создавать ярлыки» on the Start-menu page (no entries,
-the shared folder all the same), then uninstalled with a teacher's own test
+installed with /NOSHORTCUTS, as after «Не создавать ярлыки» on the Start-menu
+page (no entries, the shared folder all the same), upgraded silently (still no
+entries: the choice is kept), then uninstalled with a teacher's own test
 in the folder (that test stays).
 
-usage: wine_installer.py INSTALLER.exe EXAMPLE_TEST_FILE
+usage: wine_installer.py VERSION INSTALLER.exe EXAMPLE_TEST_FILE
 
 Needs WINEPREFIX and DISPLAY, as scripts/windows sets them.
 """
+import contextlib
 import json
 import os
 import struct
@@ -21,7 +23,10 @@ import sys
 import tempfile
 import time
 
+import pefile
+
 import e2e
+import pe_resources
 from xserver import start_xvfb
 
 PREFIX = os.environ["WINEPREFIX"]
@@ -40,6 +45,7 @@ CHECKER = INSTALLED_WINDOWS + "\\testcheck-window.exe"
 # Where the Start-menu page keeps its choice; a name that begins with ">" is «Не создавать ярлыки».
 START_MENU_CHOICE = ("HKLM\\Software\\Testirovanie", "Start Menu Folder")
 NETWORK_FOLDER = "\\\\server\\share\\Тест"
+VERSION = None  # the programs' version, which the installer's and the uninstaller's files give; set by main
 
 
 def wine(*args):
@@ -156,14 +162,26 @@ def install(installer, example, *options, menu=True, folder=TESTS_WINDOWS):
             if {key: value.lower() for key, value in link.items()} != {key: value.lower() for key, value in wanted.items()}:
                 e2e.fail("the Start-menu entry %s is %s, not %s" % (name, link, wanted))
     entry = uninstall_entry()
-    if entry.get("DisplayName") != "Тестирование" or entry.get("InstallLocation", "").lower() != INSTALLED_WINDOWS.lower():
+    if (entry.get("DisplayName") != "Тестирование" or entry.get("InstallLocation", "").lower() != INSTALLED_WINDOWS.lower()
+            or entry.get("HelpLink", "").lower() != (INSTALLED_WINDOWS + "\\памятка учителю.html").lower()):
         e2e.fail("the uninstall entry is %s" % entry)
+    check_version_information(installer, os.path.join(INSTALLED, "Uninstall.exe"))
     # Its size in KiB, as the list of installed programs shows it: that of the files, give or take rounding.
     files = [os.path.join(top, name) for top, _, names in os.walk(INSTALLED) for name in names]
     size = int(entry.get("EstimatedSize", "dword:0").removeprefix("dword:"), 16)
     if abs(size - sum(map(os.path.getsize, files)) / 1024) > len(files):
         e2e.fail("the uninstall entry gives the size as %d KiB, the files take %d" %
                  (size, sum(map(os.path.getsize, files)) // 1024))
+
+
+def check_version_information(*paths):
+    """What Properties, Details show of the installer's and the uninstaller's files."""
+    for path in paths:
+        info = pe_resources.strings(pefile.PE(path))
+        wanted = {"CompanyName": "Testirovanie", "ProductName": "Тестирование", "ProductVersion": VERSION}
+        if any(info.get(key) != value for key, value in wanted.items()) or "Тестирование" not in info.get(
+                "FileDescription", ""):
+            e2e.fail("%s has the version information %s" % (os.path.basename(path), info))
 
 
 def check_open_with(before):
@@ -219,37 +237,51 @@ def upgrade_over_running_quiz(installer):
         e2e.fail("the upgrade once the quiz was closed did not replace the files")
 
 
-def uninstall_while_running():
-    """The uninstaller run while «Проверка теста» is open: silent, it cannot ask
-    to close it, so it must stop with a non-zero status and change nothing, the
-    programs, the entries and the uninstall entry all in place. Run in place
-    (_?=), so that its status is its own and not that of the copy it starts."""
+@contextlib.contextmanager
+def checker_open():
+    """The installed «Проверка теста» open, with no file, in an X server of its own
+    (apart from the window manager of the caller's), in this prefix, whose server
+    keeps its .exe from being written."""
     xvfb, number = start_xvfb()
     screen = e2e.Screen(":%d" % number, 60)
     empty = tempfile.mkdtemp()
     checker = subprocess.Popen(["wine", os.path.join(INSTALLED, "testcheck-window.exe")], cwd=empty, env=screen.env())
     try:
         screen.wait("the checker's window", lambda: screen.mapped("Проверка теста"))
-        # _?= takes no quotes, so the folder goes by its short name, which has no blanks.
-        short = subprocess.run(["winepath", "-s", INSTALLED_WINDOWS], capture_output=True, text=True,
-                               check=True).stdout.strip()
-        status = wine(os.path.join(INSTALLED, "Uninstall.exe"), "/S", "_?=" + short)
-        if status == 0:
-            e2e.fail("the uninstaller ended with status 0 while «Проверка теста» was open")
-        left = [name for name in ("testirovanie.exe", "testcheck.exe", "testcheck-window.exe", "LICENSE.txt")
-                if not os.path.isfile(os.path.join(INSTALLED, name))]
-        if left:
-            e2e.fail("the uninstaller removed %s while «Проверка теста» was open" % left)
-        if not registered():
-            e2e.fail("the uninstaller removed its entry while «Проверка теста» was open")
-        if not os.path.isdir(MENU):
-            e2e.fail("the uninstaller removed the Start-menu entries while «Проверка теста» was open")
+        yield
     finally:
         checker.kill()
         checker.wait()
         xvfb.kill()
         xvfb.wait()
         os.rmdir(empty)
+
+
+def check_all_there(when, menu, entry=registered):
+    """The programs, the uninstall entry (entry() true) and (in menu) the Start-menu entries still in place."""
+    gone = [name for name in ("testirovanie.exe", "testcheck.exe", "testcheck-window.exe", "LICENSE.txt")
+            if not os.path.isfile(os.path.join(INSTALLED, name))]
+    if gone:
+        e2e.fail("%s: %s removed" % (when, gone))
+    if not entry():
+        e2e.fail("%s: the uninstall entry removed" % when)
+    if not menu or not os.path.isdir(menu):
+        e2e.fail("%s: the Start-menu entries removed" % when)
+
+
+def uninstall_while_running():
+    """The uninstaller run while «Проверка теста» is open: silent, it cannot ask
+    to close it, so it must stop with a non-zero status and change nothing, the
+    programs, the entries and the uninstall entry all in place. Run in place
+    (_?=), so that its status is its own and not that of the copy it starts."""
+    with checker_open():
+        # _?= takes no quotes, so the folder goes by its short name, which has no blanks.
+        short = subprocess.run(["winepath", "-s", INSTALLED_WINDOWS], capture_output=True, text=True,
+                               check=True).stdout.strip()
+        status = wine(os.path.join(INSTALLED, "Uninstall.exe"), "/S", "_?=" + short)
+        if status == 0:
+            e2e.fail("the uninstaller ended with status 0 while «Проверка теста» was open")
+        check_all_there("the uninstaller while «Проверка теста» was open", MENU)
 
 
 def uninstall():
@@ -291,10 +323,13 @@ def main(installer, example):
     install(installer, example, "/TESTFOLDER=" + NETWORK_FOLDER, folder=NETWORK_FOLDER)
     uninstall()
 
-    # «Не создавать ярлыки», as the Start-menu page keeps it for the next installation.
+    # «Не создавать ярлыки», as the Start-menu page or /NOSHORTCUTS chooses it, is kept
+    # for the next installation: a silent upgrade makes no entries either.
+    install(installer, example, "/NOSHORTCUTS", menu=False)
     key, value = START_MENU_CHOICE
-    if wine("reg", "add", key, "/v", value, "/d", ">Тестирование", "/f") != 0:
-        e2e.fail("could not note «Не создавать ярлыки» in the registry")
+    choice = exported(key).get("", {}).get(value, "")
+    if not choice.startswith(">"):
+        e2e.fail("«Не создавать ярлыки» is not kept for the next installation: %r" % choice)
     install(installer, example, menu=False)
 
     # A teacher's own test is theirs: uninstalling leaves it where it was.
@@ -314,4 +349,5 @@ def main(installer, example):
 
 
 if __name__ == "__main__":
-    sys.exit(main(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
+    VERSION = sys.argv[1]
+    sys.exit(main(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])))

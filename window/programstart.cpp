@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <clocale>
 #include <langinfo.h>
@@ -137,8 +140,15 @@ void loadQtTranslation()
 
 } // namespace
 
-ProgramStart::ProgramStart()
+ProgramStart::ProgramStart(Program program)
 {
+#ifdef Q_OS_WIN
+    // Held, never closed: Windows closes it as the program ends. Already
+    // there (the program open twice, or by another user), the one there serves.
+    CreateMutexW(nullptr, FALSE, runningMark(program));
+#else
+    (void)program;
+#endif
 #ifdef Q_OS_UNIX
     chooseUtf8();
     startWithoutTraces();

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Builds the MSI with wixl from testirovanie.wxs and the install tree.
 
-usage: msi.py WXS TREE VERSION ICON OUTPUT.msi WORK_FOLDER
+usage: msi.py WXS TREE VERSION ICON INSTALLCHECK.exe OUTPUT.msi WORK_FOLDER
 
 wixl 0.101 (Debian 12) writes its database in code page 0, in which every
 Cyrillic text comes out empty (and some make it crash), and it cannot be told
@@ -26,9 +26,21 @@ NAMED = ("File", "Directory", "Shortcut")  # whose Name is a file name, short|lo
 # What wixl cannot write: the example's component in the shared test folder is
 # permanent (16) and never overwritten (128), besides 64-bit (256).
 AFTER_WIXL = ("UPDATE `Component` SET `Attributes` = 400 WHERE `Component` = 'Example'",
+              # A class's test folder stays when the program goes (16, besides 64-bit).
+              "UPDATE `Component` SET `Attributes` = 272 WHERE `Component` = 'TestFolder'",
               # What an administrator gives on msiexec's command line survives an elevated, managed install.
               "UPDATE `Property` SET `Value` = 'TESTFOLDER;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' "
-              "WHERE `Property` = 'SecureCustomProperties'")
+              "WHERE `Property` = 'SecureCustomProperties'",
+              # The checks of installcheck.cpp, run from the Binary table (type 2), their status
+              # checked, after CostFinalize (1000) has resolved the folders and before InstallValidate
+              # (1400) and the older version's removal: nothing has changed yet.
+              "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+              "VALUES ('ProgramsMustBeClosed', 2, 'InstallCheck', 'programs [UILevel] [REMOVE]')",
+              "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('ProgramsMustBeClosed', 1398)",
+              "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+              "VALUES ('TestFolderMustBeReachable', 2, 'InstallCheck', 'folder [UILevel] \"[TESTFOLDER].\"')",
+              "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) "
+              "VALUES ('TestFolderMustBeReachable', 'NOT REMOVE~=\"ALL\"', 1399)")
 # The product's for good: Windows Installer compares GUIDs written in capitals.
 UPGRADE_CODE = "1E365B8D-7E21-4D0F-9600-5F21BEF626CF"
 # What the summary says, in the package's language: Russian (1049) on 64-bit Windows.
@@ -115,7 +127,7 @@ def run(*command, **options):
     subprocess.run(command, check=True, **options)
 
 
-def main(wxs, tree, version, icon, msi, work):
+def main(wxs, tree, version, icon, install_check, msi, work):
     os.makedirs(work, exist_ok=True)
     stand_ins = StandIns()
     # The install tree, but for the guide, which the .wxs names itself for its Start-menu entry.
@@ -130,9 +142,13 @@ def main(wxs, tree, version, icon, msi, work):
         with open(os.path.join(work, name), "w", encoding="utf-8") as f:
             f.write(stand_ins.sources(text))
         inputs.append(name)
-    run("wixl", "-a", "x64", "-D", "SourceDir=" + source, "-D", "Version=" + version, "-D", "Win64=yes",
+    wixl = subprocess.run(["wixl", "-a", "x64", "-D", "SourceDir=" + source, "-D", "Version=" + version, "-D", "Win64=yes",
         "-D", "ProductCode=" + product_code(version), "-D", "UpgradeCode=" + UPGRADE_CODE,
-        "-D", "Icon=" + os.path.relpath(icon, work), "-o", msi, *inputs, cwd=work)
+        "-D", "Icon=" + os.path.relpath(icon, work), "-D", "InstallCheck=" + os.path.relpath(install_check, work),
+        "-o", msi, *inputs], cwd=work, capture_output=True, text=True)
+    # wixl goes on past what it cannot write, with a GLib warning: a table short of a row is no package.
+    if wixl.returncode != 0 or wixl.stderr.strip():
+        sys.exit("wixl failed:\n" + wixl.stderr)
 
     with open(os.path.join(work, "_ForceCodepage.idt"), "w", newline="") as f:
         f.write("\r\n\r\n1251\t_ForceCodepage\r\n")
