@@ -16,7 +16,8 @@ add_test(NAME version_information COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURC
 
 # The installer, installed silently, used, and uninstalled.
 add_test(NAME installer COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_installer.py ${PROJECT_VERSION}
-         ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.exe ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
+         ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.exe ${PROJECT_SOURCE_DIR}/examples/тестирование.txt
+         ${TESTIROVANIE_SIGNING_TEST_CA})
 # The MSI, installed silently with msiexec, used, and removed.
 add_test(NAME msi COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_msi.py ${PROJECT_VERSION}
          ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
@@ -24,6 +25,14 @@ add_test(NAME msi COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_msi.
 add_test(NAME msi_tables COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/msi_tables.py
          ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi
          ${PROJECT_SOURCE_DIR}/packaging/windows/msi.py ${PROJECT_VERSION})
+# Signed with the certificate the build was given, when it is a test one whose
+# authority the build knows (scripts/windows test makes one).
+if(TESTIROVANIE_SIGNING_TEST_CA)
+    add_test(NAME signatures COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/signatures.py ${TESTIROVANIE_SIGNING_TEST_CA}
+             ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.zip
+             ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.exe
+             ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi)
+endif()
 # Last: what they install and remove could disturb the other cases' Wine; and one at a time,
 # for both install into the same Program Files folder and the same shared test folder.
 list(TRANSFORM e2e_cases PREPEND e2e_ OUTPUT_VARIABLE e2e_tests)

@@ -10,7 +10,10 @@ page (no entries, the shared folder all the same), upgraded silently (still no
 entries: the choice is kept), then uninstalled with a teacher's own test
 in the folder (that test stays).
 
-usage: wine_installer.py VERSION INSTALLER.exe EXAMPLE_TEST_FILE
+usage: wine_installer.py VERSION INSTALLER.exe EXAMPLE_TEST_FILE [CA.pem]
+
+With CA.pem, the certificate the build signed with, the installed uninstaller
+must carry a signature it made.
 
 Needs WINEPREFIX and DISPLAY, as scripts/windows sets them.
 """
@@ -27,6 +30,7 @@ import pefile
 
 import e2e
 import pe_resources
+import signatures
 from xserver import start_xvfb
 
 PREFIX = os.environ["WINEPREFIX"]
@@ -46,6 +50,7 @@ CHECKER = INSTALLED_WINDOWS + "\\testcheck-window.exe"
 START_MENU_CHOICE = ("HKLM\\Software\\Testirovanie", "Start Menu Folder")
 NETWORK_FOLDER = "\\\\server\\share\\Тест"
 VERSION = None  # the programs' version, which the installer's and the uninstaller's files give; set by main
+SIGNING_CA = None  # the certificate the build signed with, if it signed; set by main
 
 
 def wine(*args):
@@ -166,6 +171,8 @@ def install(installer, example, *options, menu=True, folder=TESTS_WINDOWS):
             or entry.get("HelpLink", "").lower() != (INSTALLED_WINDOWS + "\\памятка учителю.html").lower()):
         e2e.fail("the uninstall entry is %s" % entry)
     check_version_information(installer, os.path.join(INSTALLED, "Uninstall.exe"))
+    if SIGNING_CA and not signatures.signed(SIGNING_CA, os.path.join(INSTALLED, "Uninstall.exe")):
+        e2e.fail("the installed uninstaller is not signed with the build's certificate")
     # Its size in KiB, as the list of installed programs shows it: that of the files, give or take rounding.
     files = [os.path.join(top, name) for top, _, names in os.walk(INSTALLED) for name in names]
     size = int(entry.get("EstimatedSize", "dword:0").removeprefix("dword:"), 16)
@@ -350,4 +357,5 @@ def main(installer, example):
 
 if __name__ == "__main__":
     VERSION = sys.argv[1]
+    SIGNING_CA = sys.argv[4] if len(sys.argv) > 4 else None
     sys.exit(main(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])))
