@@ -21,6 +21,8 @@ add_test(NAME installer COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/win
 # The MSI, installed silently with msiexec, used, and removed.
 add_test(NAME msi COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_msi.py ${PROJECT_VERSION}
          ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi ${PROJECT_SOURCE_DIR}/examples/тестирование.txt)
+# The packaging step on a build machine with no locale at all.
+add_test(NAME packaging_without_locale COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/bare_packaging.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 # The MSI's tables, read as an administrator's tools read them.
 add_test(NAME msi_tables COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/msi_tables.py
          ${PROJECT_BINARY_DIR}/testirovanie-${PROJECT_VERSION}-windows-x64.msi

@@ -45,12 +45,13 @@ inline QColor buttonFace()
 }
 
 // The designed face is the bitmap "MS Sans Serif"; where it is missing, a
-// bold sans-serif face with Cyrillic letters of the same size stands in.
+// sans-serif face with Cyrillic letters of the same size stands in.
 // Windows has it, but Qt draws a bitmap face only at the sizes it was drawn
 // in: 24 px comes out at 20 px, and thin. There its TrueType successor,
 // "Microsoft Sans Serif", keeps all three sizes and the bold weight. Tahoma
-// comes late: Wine's draws bold no heavier than regular from 16 px up.
-inline QFont captionFont(int pixelSize)
+// comes late: Wine's draws bold no heavier than regular from 16 px up, and
+// spaces its letters unevenly.
+inline QStringList faces()
 {
     QStringList families{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                          QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Tahoma"),
@@ -58,8 +59,13 @@ inline QFont captionFont(int pixelSize)
 #ifdef Q_OS_WIN
     families.removeFirst();
 #endif
+    return families;
+}
+
+inline QFont captionFont(int pixelSize)
+{
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(faces());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Bold);

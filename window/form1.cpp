@@ -154,6 +154,15 @@ void Form1::setUpApplication()
 {
     // Fusion paints the palette's colours as they are, on every platform.
     QApplication::setStyle(QStringLiteral("Fusion"));
+#ifdef Q_OS_WIN
+    // Elsewhere than on the screens, which name their fonts, Qt writes in
+    // Windows' message font: Segoe UI on Windows, where Wine gives its Tahoma
+    // or, in some locales, a serif face. The teacher's windows and every
+    // message box are written in the screens' own faces, at the system's size.
+    QFont font = QApplication::font();
+    font.setFamilies(Design::faces());
+    QApplication::setFont(font);
+#endif
     Picture::setUpAccessibility();
     OptionButton::setUpAccessibility();
     QAccessible::installFactory(accessibleForm1);
