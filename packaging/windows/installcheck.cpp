@@ -59,9 +59,10 @@ int programsClosed(bool silent, bool removing)
         while (running(k.program)) {
             if (silent)
                 return 1;
-            const std::wstring text = std::wstring(L"Закройте программу ") + k.name + L": пока она открыта, "
+            const std::wstring text = std::wstring(L"Программа ") + k.name + L" ещё открыта, а открытую "
                 + (removing ? L"её нельзя удалить." : L"её нельзя заменить новой версией.")
-                + L"\r\n\r\nЗатем нажмите «Повторить».";
+                // The buttons are named in Windows' own language and words, so the text names neither.
+                + L"\r\n\r\nЗакройте её и повторите попытку.";
             if (MessageBoxW(nullptr, text.c_str(), caption,
                             MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST)
                 != IDRETRY)
