@@ -122,11 +122,11 @@ void restoreTmpdir()
 }
 #endif
 
-// Qt's own texts in Russian. A static Qt (Windows) has no translations folder:
-// there the catalogue is built into the program.
+// Qt's own texts in Russian. A static Qt (Windows, the portable Linux build)
+// has no translations folder: there the catalogue is built into the program.
 void loadQtTranslation()
 {
-#ifdef Q_OS_WIN
+#ifdef TESTIROVANIE_QT_TEXTS_BUILT_IN
     const QString folder = QStringLiteral(":/translations");
 #else
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
