@@ -50,17 +50,26 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
 //   through a text interface (the name's change is what a screen reader hears);
 // - each question a screen reader asks of a widget already gone (a closed
 //   message box, a page's labels redone), which it asks again and again.
+// And a static Qt without ICU (the portable Linux build) sorts with the C
+// library's collation, and says, each time a file dialog sorts its files,
+// that this one cannot put "file10" after "file9".
 // Only those warnings are kept quiet.
-void quietAboutTheBridge(QtMsgType type, const QMessageLogContext &context, const QString &text)
+void quietAboutQt(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    static const QLatin1String routine[] = {
-        QLatin1String("Subscription string not handled:"),
-        QLatin1String("Received text event for invalid interface."),
-        QLatin1String("Could not find accessible on path:"),
+    struct Routine
+    {
+        const char *category;
+        QLatin1String start;
     };
-    if (type == QtWarningMsg && qstrcmp(context.category, "qt.accessibility.atspi") == 0
-        && std::any_of(std::begin(routine), std::end(routine),
-                       [&](QLatin1String start) { return text.startsWith(start); }))
+    static const Routine routine[] = {
+        {"qt.accessibility.atspi", QLatin1String("Subscription string not handled:")},
+        {"qt.accessibility.atspi", QLatin1String("Received text event for invalid interface.")},
+        {"qt.accessibility.atspi", QLatin1String("Could not find accessible on path:")},
+        {"default", QLatin1String("Numeric mode unsupported in the posix collation implementation")},
+    };
+    if (type == QtWarningMsg && std::any_of(std::begin(routine), std::end(routine), [&](const Routine &r) {
+            return qstrcmp(context.category, r.category) == 0 && text.startsWith(r.start);
+        }))
         return;
     previousHandler(type, context, text);
 }
@@ -158,7 +167,7 @@ ProgramStart::ProgramStart(Program program)
 
 void ProgramStart::finish()
 {
-    qInstallMessageHandler(quietAboutTheBridge);
+    qInstallMessageHandler(quietAboutQt);
 #ifdef Q_OS_UNIX
     restoreTmpdir();
 #endif
