@@ -18,6 +18,10 @@ storage until the first frame and the time to it. What is measured is what is
 installed: the executable of the Debian package that cpack makes from
 BUILD_DIR (stripped), against the baseline stripped the same way; and, for
 what the debug information costs, the quiz as built in BUILD_DIR.
+
+TESTIROVANIE_PORTABLE_QUIZ, if set, names the portable quiz (scripts/portable,
+Qt linked in), which is measured in the same rounds: warm against the baseline
+and against the quiz of BUILD_DIR, cold stripped beside them.
 """
 import os
 import re
@@ -176,11 +180,15 @@ def main():
         display = ":%d" % number
         env["DISPLAY"] = display
         print("%d rounds, %s\n" % (rounds, display))
+        portable = os.environ.get("TESTIROVANIE_PORTABLE_QUIZ")
         if cold:
             installed, stripped_baseline = stripped_programs(build, work)
-            compare_cold(firstframe, [("quiz, installed (stripped)", installed),
-                                      ("quiz, build/ (debug info)", quiz[0])],
-                         stripped_baseline, small, env, work, rounds)
+            quizzes = [("quiz, installed (stripped)", installed), ("quiz, build/ (debug info)", quiz[0])]
+            if portable:
+                stripped_portable = os.path.join(work, "testirovanie-portable")
+                subprocess.run(["objcopy", "--strip-unneeded", portable, stripped_portable], check=True)
+                quizzes.append(("quiz, portable (stripped)", stripped_portable))
+            compare_cold(firstframe, quizzes, stripped_baseline, small, env, work, rounds)
             return
         big = os.path.join(work, "big")
         os.mkdir(big)
@@ -191,6 +199,11 @@ def main():
                 target.write(filler)
         compare("quiz, example test", lambda: measure(firstframe, quiz, small, env),
                 "baseline", lambda: measure(firstframe, baseline, small, env), rounds)
+        if portable:
+            compare("quiz, portable", lambda: measure(firstframe, [portable], small, env),
+                    "baseline", lambda: measure(firstframe, baseline, small, env), rounds)
+            compare("quiz, portable", lambda: measure(firstframe, [portable], small, env),
+                    "quiz, example test", lambda: measure(firstframe, quiz, small, env), rounds)
         compare("quiz, 200 MB test file", lambda: measure(firstframe, quiz, big, env),
                 "quiz, example test", lambda: measure(firstframe, quiz, small, env), rounds)
     finally:

@@ -2,8 +2,9 @@
 # The portable programs where they must run: in a fresh root of a Debian with
 # no Qt at all, only what a desktop has (X, fonts, D-Bus) and this test's own
 # tools, the archive unpacked as a teacher would: the quiz takes the whole
-# example test in an X server, testcheck prints its report of the example, and
-# the editor takes a test typed into it, saves it, and the quiz takes that one.
+# example test in an X server, testcheck prints its report of the example, the
+# editor takes a test typed into it, saves it, and the quiz takes that one; and
+# each program, started normally in any environment, prints nothing of Qt's.
 # Run by scripts/portable inside the root (scripts/in-debian-root), at the top
 # of the source, with the archive there.
 set -euo pipefail
@@ -38,6 +39,8 @@ status=0
 /usr/bin/python3 tests/e2e.py "$top/testirovanie" whole "$top/тестирование.txt" || status=1
 TESTIROVANIE_TEACHER_PROGRAM="$top/testcheck-window" \
     /usr/bin/python3 tests/e2e.py "$top/testirovanie" editor_typed_test "$top/тестирование.txt" || status=1
+/usr/bin/python3 tests/quiet_start.py "$top/testirovanie" "$top/testcheck" "$top/testcheck-window" \
+    "$top/тестирование.txt" || status=1
 rm -rf "$unpacked"
 [ $status -eq 0 ] && echo "passed: the portable programs on $PRETTY_NAME"
 exit $status
