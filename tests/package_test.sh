@@ -29,13 +29,15 @@ cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(echo "$work"/testirovanie_*.deb)
 dbgsym=$(echo "$work"/testirovanie-dbgsym_*.ddeb)
 test -f "$dbgsym" || fail "no -dbgsym package beside $deb"
-dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no computed dependencies"
+# Every answer read whole before grep looks at it: a grep -q that stops early
+# would end the writer with SIGPIPE, which pipefail takes for a failure.
+grep -q 'libqt6widgets6' <<<"$(dpkg-deb --field "$deb" Depends)" || fail "no computed dependencies"
 # Debian's own checks of a package: no error (its copyright and changelog among them).
 lintian_status=0
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
 grep -v 'running with root privileges' "$work/lintian" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian finds errors in $(basename "$deb")"
-dpkg-deb --contents "$deb" | grep -q '/usr/share/doc/testirovanie/copyright$' || fail "no copyright file"
+grep -q '/usr/share/doc/testirovanie/copyright$' <<<"$(dpkg-deb --contents "$deb")" || fail "no copyright file"
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" >/dev/null
 
@@ -107,10 +109,10 @@ dbus-run-session -- xvfb-run -a sh -c 'gio launch "$0" "$1" || exit 1
 grep -q 'mimeapps\.list$' <<<"$(dpkg -L testirovanie)" && fail "the package names default applications"
 mkdir "$work/home"
 apps=$(HOME=$work/home XDG_CONFIG_HOME=$work/home XDG_DATA_HOME=$work/home gio mime text/plain)
-sed -n '/^Registered applications:/,/^[^[:space:]]/p' <<<"$apps" | grep -qx $'\ttestcheck-editor.desktop' \
+grep -qx $'\ttestcheck-editor.desktop' <<<"$(sed -n '/^Registered applications:/,/^[^[:space:]]/p' <<<"$apps")" \
     || fail "the editor is not offered for text files: $apps"
 for size in 16 32; do
-    file "/usr/share/icons/hicolor/${size}x${size}/apps/testirovanie.png" | grep -q "$size x $size"
+    grep -q "$size x $size" <<<"$(file "/usr/share/icons/hicolor/${size}x${size}/apps/testirovanie.png")"
 done
 /usr/bin/testcheck "$source/examples/тестирование.txt" >/dev/null
 dbus-run-session -- /usr/bin/python3 "$source/tests/e2e.py" /usr/bin/testirovanie whole "$source/examples/тестирование.txt"

@@ -33,7 +33,7 @@ echo "on $PRETTY_NAME, glibc $(ldd --version | head -n 1 | grep -o '[0-9.]*$')"
 
 # testcheck's report of the example, which is ready for a lesson.
 report=$("$top/testcheck" "$top/тестирование.txt")
-echo "$report" | grep -q 'строка 1: Тест по информатике' || { echo "testcheck printed: $report"; exit 1; }
+grep -q 'строка 1: Тест по информатике' <<<"$report" || { echo "testcheck printed: $report"; exit 1; }
 
 status=0
 /usr/bin/python3 tests/e2e.py "$top/testirovanie" whole "$top/тестирование.txt" || status=1
